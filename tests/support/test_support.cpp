@@ -1,0 +1,49 @@
+#include "support/test_support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+namespace testing_support {
+
+wxString FixturePath(const wxString& relative)
+{
+    return wxString::FromUTF8(TAVO_FIXTURES_DIR) + "/" + relative;
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (wxFileName::GetTempDir() + "/tavo-test-XXXXXX").ToStdString();
+    if (char* made = mkdtemp(pattern.data()))
+        m_path = wxString::FromUTF8(made);
+}
+
+TempDir::~TempDir()
+{
+    if (!m_path.empty())
+        wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+}
+
+wxString TempDir::File(const wxString& name) const
+{
+    return m_path + "/" + name;
+}
+
+bool WriteBytes(const wxString& path, const std::string& bytes)
+{
+    std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::string ReadBytes(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace testing_support

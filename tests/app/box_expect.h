@@ -1,0 +1,76 @@
+#pragma once
+// Message-box expectations for wxTEST_DIALOG that check what the box says, not only that one
+// appeared; and a hook that fails (instead of hanging) on a box nobody expected.
+
+#include <gtest/gtest.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+namespace app_testing {
+
+class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox> {
+public:
+    // style: the icon and button flags the box must carry (for example wxOK | wxICON_ERROR).
+    ExpectBox(const wxString& message, const wxString& caption, long style,
+              int answer = wxID_OK)
+        : m_message(message), m_caption(caption), m_style(style), m_answer(answer)
+    {
+    }
+    ExpectBox Extended(const wxString& text) const
+    {
+        ExpectBox e(*this);
+        e.m_extended = text;
+        e.m_checkExtended = true;
+        return e;
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        EXPECT_EQ(dlg->GetMessage(), m_message);
+        EXPECT_EQ(dlg->GetTitle(), m_caption);
+        const long kinds = wxOK | wxCANCEL | wxYES_NO | wxNO_DEFAULT | wxICON_MASK;
+        EXPECT_EQ(dlg->GetMessageDialogStyle() & kinds, m_style & kinds)
+            << "style of box \"" << m_message << "\"";
+        EXPECT_EQ(dlg->GetParent(), nullptr) << "boxes have no owner window";
+        if (m_checkExtended) {
+            EXPECT_EQ(dlg->GetExtendedMessage(), m_extended);
+        }
+        return m_answer;
+    }
+    wxString GetDefaultDescription() const override
+    {
+        return "message box \"" + m_message + "\"";
+    }
+
+private:
+    wxString m_message, m_caption, m_extended;
+    long m_style;
+    int m_answer;
+    bool m_checkExtended = false;
+};
+
+// Reports an unexpected box as a failure and dismisses it, so the run goes on.
+class StrictModalHook : public wxTestingModalHook {
+public:
+    using wxTestingModalHook::wxTestingModalHook;
+
+protected:
+    int Enter(wxDialog* dlg) override
+    {
+        const int answer = wxTestingModalHook::Enter(dlg);
+        return answer == wxID_NONE ? wxID_CANCEL : answer;
+    }
+};
+
+}  // namespace app_testing
+
+#undef wxTEST_DIALOG_HOOK_CLASS
+#define wxTEST_DIALOG_HOOK_CLASS app_testing::StrictModalHook
+
+// Runs code and fails the test if any modal dialog opens meanwhile.
+#define EXPECT_NO_DIALOG(code)                                                          \
+    {                                                                                   \
+        app_testing::StrictModalHook wx_hook(__FILE__, __LINE__, __WXFUNCTION__);       \
+        code;                                                                           \
+    }

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <wx/app.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+
+#include "app/settingsfile.h"
+#include "app/translationhelper.h"
+#include "support/test_support.h"
+#include "tests/app/box_expect.h"
+
+using app_testing::ExpectBox;
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+namespace {
+
+// A catalog folder laid out as the installation does, with the Italian catalog of the build.
+class Catalogs {
+public:
+    Catalogs() : m_folder(m_dir.File("locales")) { wxFileName::Mkdir(m_folder); }
+
+    void AddLanguage(const wxString& sub, bool withCatalog = true)
+    {
+        wxFileName::Mkdir(m_folder + "/" + sub);
+        if (withCatalog)
+            wxCopyFile(wxString(TAVO_BUILD_LOCALES) + "/it/TAVO_ZEL9.mo",
+                       m_folder + "/" + sub + "/" + wxTheApp->GetAppName() + ".mo");
+    }
+    const wxString& Folder() const { return m_folder; }
+    wxString Ini() const { return m_dir.File("TAVO_ZEL9.ini"); }
+    void WriteLanguage(long id) const
+    {
+        WriteBytes(Ini(), "[UserInterface]\nLanguage=" + std::to_string(id) + "\n");
+    }
+
+private:
+    TempDir m_dir;
+    wxString m_folder;
+};
+
+// The system language as the framework reads it from the environment.
+void SetSystemLanguage(const char* value)
+{
+    setenv("LC_ALL", value, 1);
+    setenv("LANGUAGE", "", 1);
+}
+
+TEST(TranslationHelper, InstalledLanguagesFollowTheCatalogFolder)
+{
+    SetSystemLanguage("C.UTF-8");
+    Catalogs catalogs;
+    catalogs.AddLanguage("it");
+    catalogs.AddLanguage("de", false);         // a language without our catalog
+    catalogs.AddLanguage("not-a-language");
+    catalogs.AddLanguage("en");                // English twice, both 58-like
+    wxTranslationHelper helper(*wxTheApp, catalogs.Folder(), false);
+
+    wxArrayString names;
+    wxArrayLong ids;
+    names.Add("stale");
+    EXPECT_NO_DIALOG(helper.GetInstalledLanguages(names, ids));
+    ASSERT_EQ(names.size(), 3u);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(names[0], "English");  // offered first, for the recognised system language
+    EXPECT_EQ(ids[0], wxLANGUAGE_ENGLISH);
+    // Then the sub-folders, in the order the system lists them.
+    wxArrayString rest;
+    rest.Add(names[1]);
+    rest.Add(names[2]);
+    rest.Sort();
+    EXPECT_EQ(rest[0], "English");
+    EXPECT_EQ(rest[1], "Italian");
+    EXPECT_EQ(ids[names.Index("Italian", true, true)], wxLANGUAGE_ITALIAN);
+    EXPECT_EQ(ids[names.Index("English", true, true)], wxLANGUAGE_ENGLISH);
+}
+
+TEST(TranslationHelper, MissingCatalogFolderShowsTheInstallationWarning)
+{
+    SetSystemLanguage("C.UTF-8");
+    TempDir dir;
+    const wxString folder = dir.File("locales");
+    wxTranslationHelper helper(*wxTheApp, folder, false);
+    wxArrayString names;
+    wxArrayLong ids;
+    wxTEST_DIALOG(helper.GetInstalledLanguages(names, ids),
+                  ExpectBox("Could not find the translation files, a new installation should "
+                            "solve the problem.",
+                            "TAVO_ZEL9 installation problem", wxOK | wxICON_EXCLAMATION)
+                      .Extended("Directory \"" + folder + "\" DOES NOT EXIST!!!"));
+    EXPECT_EQ(names, wxArrayString(1, "English"));
+
+    // English still loads; any other stored language does not.
+    helper.SetConfigPath(dir.File("a.ini"));
+    WriteBytes(dir.File("a.ini"), "[UserInterface]\nLanguage=" +
+                                      std::to_string(wxLANGUAGE_ITALIAN) + "\n");
+    bool loaded = true;
+    wxTEST_DIALOG(loaded = helper.Load(),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("installation warning"));
+    EXPECT_FALSE(loaded);
+}
+
+TEST(TranslationHelper, LoadItalianUsesOurCatalog)
+{
+    SetSystemLanguage("C.UTF-8");
+    Catalogs catalogs;
+    catalogs.AddLanguage("it");
+    catalogs.WriteLanguage(wxLANGUAGE_ITALIAN);
+    wxTranslationHelper helper(*wxTheApp, catalogs.Folder(), false);
+    helper.SetConfigPath(catalogs.Ini());
+    EXPECT_EQ(helper.GetLocale(), nullptr);
+
+    bool loaded = false;
+    EXPECT_NO_DIALOG(loaded = helper.Load());
+    EXPECT_TRUE(loaded);
+    ASSERT_NE(helper.GetLocale(), nullptr);
+    EXPECT_EQ(helper.GetLocale()->GetLanguage(), wxLANGUAGE_ITALIAN);
+    EXPECT_TRUE(helper.GetLocale()->IsLoaded(wxTheApp->GetAppName()));
+    EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
+    EXPECT_EQ(wxGetTranslation("Plate number"), "Targa");
+}
+
+TEST(TranslationHelper, LoadEnglishAddsNoCatalog)
+{
+    SetSystemLanguage("it_IT.UTF-8");
+    Catalogs catalogs;
+    catalogs.AddLanguage("it");
+    catalogs.WriteLanguage(wxLANGUAGE_ENGLISH);
+    wxTranslationHelper helper(*wxTheApp, catalogs.Folder(), false);
+    helper.SetConfigPath(catalogs.Ini());
+    // True where the system has an English locale; the texts are the English ids either way.
+    EXPECT_EQ(helper.Load(), wxLocale::IsAvailable(wxLANGUAGE_ENGLISH));
+    ASSERT_NE(helper.GetLocale(), nullptr);
+    EXPECT_EQ(helper.GetLocale()->GetLanguage(), wxLANGUAGE_ENGLISH);
+    EXPECT_FALSE(helper.GetLocale()->IsLoaded(wxTheApp->GetAppName()));
+    EXPECT_EQ(wxGetTranslation("Execute"), "Execute");
+}
+
+TEST(TranslationHelper, FirstStartStoresTheSystemLanguage)
+{
+    SetSystemLanguage("it_IT.UTF-8");
+    Catalogs catalogs;
+    catalogs.AddLanguage("it");
+    WriteBytes(catalogs.Ini(), "[Paths]\nDIR_FAR=/srv/in\n");
+    wxTranslationHelper helper(*wxTheApp, catalogs.Folder(), false);
+    helper.SetConfigPath(catalogs.Ini());
+    EXPECT_TRUE(helper.Load());
+    EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
+    const std::string text = ReadBytes(catalogs.Ini());
+    EXPECT_NE(text.find("Language=" + std::to_string(wxLANGUAGE_ITALIAN)), std::string::npos)
+        << text;
+    EXPECT_EQ(ReadSettingsFile(catalogs.Ini()).DIR_FAR, "/srv/in");
+}
+
+TEST(TranslationHelper, UnrecognisedSystemStoresNothingAndLoadsNothing)
+{
+    SetSystemLanguage("zz_QQ");
+    Catalogs catalogs;
+    catalogs.AddLanguage("it");
+    wxTranslationHelper helper(*wxTheApp, catalogs.Folder(), false);
+    helper.SetConfigPath(catalogs.Ini());
+    wxArrayString names;
+    wxArrayLong ids;
+    helper.GetInstalledLanguages(names, ids);
+    EXPECT_EQ(names, wxArrayString(1, "Italian"));
+    EXPECT_FALSE(helper.Load());
+    EXPECT_EQ(helper.GetLocale(), nullptr);
+    EXPECT_FALSE(wxFileExists(catalogs.Ini()));
+}
+
+TEST(TranslationHelper, LanguageThatCannotBeLoadedKeepsTheCurrentLocale)
+{
+    SetSystemLanguage("C.UTF-8");
+    Catalogs catalogs;
+    catalogs.AddLanguage("it");
+    catalogs.WriteLanguage(wxLANGUAGE_ITALIAN);
+    wxTranslationHelper helper(*wxTheApp, catalogs.Folder(), false);
+    helper.SetConfigPath(catalogs.Ini());
+    ASSERT_TRUE(helper.Load());
+    wxLocale* italian = helper.GetLocale();
+
+    for (long id : {0L, static_cast<long>(wxLANGUAGE_GERMAN), 123456L}) {
+        catalogs.WriteLanguage(id);
+        bool loaded = true;
+        EXPECT_NO_DIALOG(loaded = helper.Load());
+        EXPECT_FALSE(loaded) << id;
+        EXPECT_EQ(helper.GetLocale(), italian);
+        EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
+    }
+}
+
+TEST(TranslationHelper, LocaleTheSystemLacksFailsWithoutABox)
+{
+    // A language with our catalog whose system locale is not generated on this machine.
+    SetSystemLanguage("C.UTF-8");
+    Catalogs catalogs;
+    catalogs.AddLanguage("sw");
+    catalogs.WriteLanguage(wxLANGUAGE_SWAHILI);
+    wxTranslationHelper helper(*wxTheApp, catalogs.Folder(), false);
+    helper.SetConfigPath(catalogs.Ini());
+    if (wxLocale::IsAvailable(wxLANGUAGE_SWAHILI))
+        GTEST_SKIP() << "Swahili locale is installed here";
+    bool loaded = true;
+    EXPECT_NO_DIALOG(loaded = helper.Load());
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(helper.GetLocale(), nullptr);  // kept, as a failed set-up leaves it
+    wxTheApp->ProcessIdle();                 // no log box turns up later either
+}
+
+}  // namespace

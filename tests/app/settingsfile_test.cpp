@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <wx/debug.h>
 #include <wx/filefn.h>
 
 #include "app/settingsfile.h"
 #include "support/test_support.h"
+#include "tests/app/tolerated_asserts.h"
 
 using testing_support::ReadBytes;
 using testing_support::TempDir;
@@ -27,21 +27,9 @@ TEST(SettingsFile, MissingFileGivesDefaultsAndIsNotCreated)
     EXPECT_FALSE(wxFileExists(ini));
 }
 
-// The framework asserts on a line with an empty key name; the program itself runs with
-// assertions off, so here they are only counted.
-class ToleratedAsserts {
-public:
-    ToleratedAsserts() : m_old(wxSetAssertHandler(Ignore)) {}
-    ~ToleratedAsserts() { wxSetAssertHandler(m_old); }
-
-private:
-    static void Ignore(const wxString&, int, const wxString&, const wxString&, const wxString&) {}
-    wxAssertHandler_t m_old;
-};
-
 TEST(SettingsFile, BadFilesGiveDefaults)
 {
-    ToleratedAsserts tolerated;
+    app_testing::ToleratedAsserts tolerated;
     TempDir dir;
     const std::string cases[] = {
         "",

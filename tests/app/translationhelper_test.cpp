@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <memory>
 #include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -31,6 +32,13 @@ public:
     }
     const wxString& Folder() const { return m_folder; }
     wxString Ini() const { return m_dir.File("TAVO_ZEL9.ini"); }
+    // A helper on this folder that keeps its language in Ini(), as the application sets it up.
+    std::unique_ptr<wxTranslationHelper> Helper() const
+    {
+        auto helper = std::make_unique<wxTranslationHelper>(*wxTheApp, m_folder, false);
+        helper->SetConfigPath(Ini());
+        return helper;
+    }
     void WriteLanguage(long id) const
     {
         WriteBytes(Ini(), "[UserInterface]\nLanguage=" + std::to_string(id) + "\n");
@@ -56,12 +64,12 @@ TEST(TranslationHelper, InstalledLanguagesFollowTheCatalogFolder)
     catalogs.AddLanguage("de", false);         // a language without our catalog
     catalogs.AddLanguage("not-a-language");
     catalogs.AddLanguage("en");                // English twice, both 58-like
-    wxTranslationHelper helper(*wxTheApp, catalogs.Folder(), false);
+    auto helper = catalogs.Helper();
 
     wxArrayString names;
     wxArrayLong ids;
     names.Add("stale");
-    EXPECT_NO_DIALOG(helper.GetInstalledLanguages(names, ids));
+    EXPECT_NO_DIALOG(helper->GetInstalledLanguages(names, ids));
     ASSERT_EQ(names.size(), 3u);
     ASSERT_EQ(ids.size(), 3u);
     EXPECT_EQ(names[0], "English");  // offered first, for the recognised system language
@@ -108,16 +116,15 @@ TEST(TranslationHelper, LoadItalianUsesOurCatalog)
     Catalogs catalogs;
     catalogs.AddLanguage("it");
     catalogs.WriteLanguage(wxLANGUAGE_ITALIAN);
-    wxTranslationHelper helper(*wxTheApp, catalogs.Folder(), false);
-    helper.SetConfigPath(catalogs.Ini());
-    EXPECT_EQ(helper.GetLocale(), nullptr);
+    auto helper = catalogs.Helper();
+    EXPECT_EQ(helper->GetLocale(), nullptr);
 
     bool loaded = false;
-    EXPECT_NO_DIALOG(loaded = helper.Load());
+    EXPECT_NO_DIALOG(loaded = helper->Load());
     EXPECT_TRUE(loaded);
-    ASSERT_NE(helper.GetLocale(), nullptr);
-    EXPECT_EQ(helper.GetLocale()->GetLanguage(), wxLANGUAGE_ITALIAN);
-    EXPECT_TRUE(helper.GetLocale()->IsLoaded(wxTheApp->GetAppName()));
+    ASSERT_NE(helper->GetLocale(), nullptr);
+    EXPECT_EQ(helper->GetLocale()->GetLanguage(), wxLANGUAGE_ITALIAN);
+    EXPECT_TRUE(helper->GetLocale()->IsLoaded(wxTheApp->GetAppName()));
     EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
     EXPECT_EQ(wxGetTranslation("Plate number"), "Targa");
 }
@@ -128,13 +135,12 @@ TEST(TranslationHelper, LoadEnglishAddsNoCatalog)
     Catalogs catalogs;
     catalogs.AddLanguage("it");
     catalogs.WriteLanguage(wxLANGUAGE_ENGLISH);
-    wxTranslationHelper helper(*wxTheApp, catalogs.Folder(), false);
-    helper.SetConfigPath(catalogs.Ini());
+    auto helper = catalogs.Helper();
     // True where the system has an English locale; the texts are the English ids either way.
-    EXPECT_EQ(helper.Load(), wxLocale::IsAvailable(wxLANGUAGE_ENGLISH));
-    ASSERT_NE(helper.GetLocale(), nullptr);
-    EXPECT_EQ(helper.GetLocale()->GetLanguage(), wxLANGUAGE_ENGLISH);
-    EXPECT_FALSE(helper.GetLocale()->IsLoaded(wxTheApp->GetAppName()));
+    EXPECT_EQ(helper->Load(), wxLocale::IsAvailable(wxLANGUAGE_ENGLISH));
+    ASSERT_NE(helper->GetLocale(), nullptr);
+    EXPECT_EQ(helper->GetLocale()->GetLanguage(), wxLANGUAGE_ENGLISH);
+    EXPECT_FALSE(helper->GetLocale()->IsLoaded(wxTheApp->GetAppName()));
     EXPECT_EQ(wxGetTranslation("Execute"), "Execute");
 }
 
@@ -144,9 +150,8 @@ TEST(TranslationHelper, FirstStartStoresTheSystemLanguage)
     Catalogs catalogs;
     catalogs.AddLanguage("it");
     WriteBytes(catalogs.Ini(), "[Paths]\nDIR_FAR=/srv/in\n");
-    wxTranslationHelper helper(*wxTheApp, catalogs.Folder(), false);
-    helper.SetConfigPath(catalogs.Ini());
-    EXPECT_TRUE(helper.Load());
+    auto helper = catalogs.Helper();
+    EXPECT_TRUE(helper->Load());
     EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
     const std::string text = ReadBytes(catalogs.Ini());
     EXPECT_NE(text.find("Language=" + std::to_string(wxLANGUAGE_ITALIAN)), std::string::npos)
@@ -159,14 +164,13 @@ TEST(TranslationHelper, UnrecognisedSystemStoresNothingAndLoadsNothing)
     SetSystemLanguage("zz_QQ");
     Catalogs catalogs;
     catalogs.AddLanguage("it");
-    wxTranslationHelper helper(*wxTheApp, catalogs.Folder(), false);
-    helper.SetConfigPath(catalogs.Ini());
+    auto helper = catalogs.Helper();
     wxArrayString names;
     wxArrayLong ids;
-    helper.GetInstalledLanguages(names, ids);
+    helper->GetInstalledLanguages(names, ids);
     EXPECT_EQ(names, wxArrayString(1, "Italian"));
-    EXPECT_FALSE(helper.Load());
-    EXPECT_EQ(helper.GetLocale(), nullptr);
+    EXPECT_FALSE(helper->Load());
+    EXPECT_EQ(helper->GetLocale(), nullptr);
     EXPECT_FALSE(wxFileExists(catalogs.Ini()));
 }
 
@@ -176,17 +180,16 @@ TEST(TranslationHelper, LanguageThatCannotBeLoadedKeepsTheCurrentLocale)
     Catalogs catalogs;
     catalogs.AddLanguage("it");
     catalogs.WriteLanguage(wxLANGUAGE_ITALIAN);
-    wxTranslationHelper helper(*wxTheApp, catalogs.Folder(), false);
-    helper.SetConfigPath(catalogs.Ini());
-    ASSERT_TRUE(helper.Load());
-    wxLocale* italian = helper.GetLocale();
+    auto helper = catalogs.Helper();
+    ASSERT_TRUE(helper->Load());
+    wxLocale* italian = helper->GetLocale();
 
     for (long id : {0L, static_cast<long>(wxLANGUAGE_GERMAN), 123456L}) {
         catalogs.WriteLanguage(id);
         bool loaded = true;
-        EXPECT_NO_DIALOG(loaded = helper.Load());
+        EXPECT_NO_DIALOG(loaded = helper->Load());
         EXPECT_FALSE(loaded) << id;
-        EXPECT_EQ(helper.GetLocale(), italian);
+        EXPECT_EQ(helper->GetLocale(), italian);
         EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
     }
 }
@@ -198,14 +201,13 @@ TEST(TranslationHelper, LocaleTheSystemLacksFailsWithoutABox)
     Catalogs catalogs;
     catalogs.AddLanguage("sw");
     catalogs.WriteLanguage(wxLANGUAGE_SWAHILI);
-    wxTranslationHelper helper(*wxTheApp, catalogs.Folder(), false);
-    helper.SetConfigPath(catalogs.Ini());
+    auto helper = catalogs.Helper();
     if (wxLocale::IsAvailable(wxLANGUAGE_SWAHILI))
         GTEST_SKIP() << "Swahili locale is installed here";
     bool loaded = true;
-    EXPECT_NO_DIALOG(loaded = helper.Load());
+    EXPECT_NO_DIALOG(loaded = helper->Load());
     EXPECT_FALSE(loaded);
-    EXPECT_NE(helper.GetLocale(), nullptr);  // kept, as a failed set-up leaves it
+    EXPECT_NE(helper->GetLocale(), nullptr);  // kept, as a failed set-up leaves it
     wxTheApp->ProcessIdle();                 // no log box turns up later either
 }
 

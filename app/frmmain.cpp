@@ -1,0 +1,163 @@
+#include "app/frmmain.h"
+
+#include <vector>
+#include <wx/cmndata.h>
+#include <wx/datetime.h>
+#include <wx/fswatcher.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include "app/acceptancelist.h"
+#include "app/dlgsetup.h"
+#include "platform/messagebox.h"
+
+#define wxLOG_COMPONENT "TAVO_ZEL9/MAIN"
+
+wxPrintData* g_printData = nullptr;
+
+namespace {
+
+wxColour GreyText()
+{
+    return wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+}
+
+}  // namespace
+
+frmMain::frmMain(wxWindow* parent, wxTranslationHelper* translationHelper,
+                 const wxString& iniPath)
+    : frmMainGUI(parent, wxID_ANY, _("TAVO_ZEL9"), wxDefaultPosition, wxSize(720, 500),
+                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
+      m_translationHelper(translationHelper),
+      m_iniPath(iniPath)
+{
+    // The operator sees the program's own boxes only, never log records or their pop-ups.
+    wxLog::SetLogLevel(wxLOG_FatalError);
+    wxLog::SetTimestamp(wxString());
+
+    SetTitle(GetTitle() + " Rinda");
+    wxImage::AddHandler(new wxPNGHandler);
+
+    m_setup = new dlgSetupClass(this, m_translationHelper, m_iniPath);
+
+    m_listOverhauls->InsertColumn(0, _("Manufacturer"), wxLIST_FORMAT_LEFT, 220);
+    m_listOverhauls->InsertColumn(1, _("Plate number"), wxLIST_FORMAT_LEFT, 120);
+    m_listOverhauls->InsertColumn(2, _("Chassis number"), wxLIST_FORMAT_LEFT, 350);
+
+    g_printData = new wxPrintData;
+    g_printData->SetPaperId(wxPAPER_A4);
+
+    Show();
+    ListAcceptanceFiles();
+
+    if (m_setup->AutoStartOnSingleRev && m_accFiles.size() == 1) {
+        // Processed once the main loop runs, as if the operator had pressed Execute.
+        wxCommandEvent click(wxEVT_BUTTON, m_btnExec->GetId());
+        click.SetEventObject(m_btnExec);
+        m_btnExec->GetEventHandler()->AddPendingEvent(click);
+    }
+}
+
+frmMain::~frmMain()
+{
+    delete m_setup;
+    m_setup = nullptr;
+    if (m_watcher) {
+        Unbind(wxEVT_FSWATCHER, &frmMain::OnFileSystemEvent, this);
+        delete m_watcher;
+        m_watcher = nullptr;
+    }
+    delete g_printData;
+    g_printData = nullptr;
+}
+
+void frmMain::ListAcceptanceFiles()
+{
+    m_listOverhauls->DeleteAllItems();
+    m_accFiles.Clear();
+
+    const wxString dir = m_setup->DIR_FAR;
+    std::vector<AcceptanceRow> rows;
+    if (FindAcceptanceFiles(dir, wxDateTime::Now().GetYear(), m_accFiles)) {
+        rows.resize(m_accFiles.size());
+        m_listOverhauls->Freeze();
+        // Each row goes in at the top, so row i ends up holding file i.
+        for (size_t i = m_accFiles.size(); i-- > 0;) {
+            rows[i] = ReadAcceptanceRow(m_accFiles[i]);
+            m_listOverhauls->InsertItem(0, rows[i].Fabbrica);
+            m_listOverhauls->SetItem(0, 1, rows[i].Targa);
+            m_listOverhauls->SetItem(0, 2, rows[i].Telaio);
+        }
+        m_listOverhauls->Thaw();
+    } else {
+        platform::MessageBox(
+            wxString::Format(
+                _("Directory \"%s\" does not exist!\nCorrect \"DIR_FAR\" value in 'ini' file."),
+                dir),
+            _("Configuration error"), wxOK | wxICON_ERROR);
+    }
+
+    m_btnExec->Disable();
+
+    if (rows.size() > 1) {
+        const DuplicateCheck check = FindDuplicates(rows);
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (check.greyed[i])
+                m_listOverhauls->SetItemTextColour(i, GreyText());
+        if (check.reported == DuplicateKind::Plate)
+            platform::MessageBox(_("There are one or more duplicate plate numbers!"),
+                                 _("Error listing acceptance files"), wxOK | wxICON_ERROR);
+        else if (check.reported == DuplicateKind::Chassis)
+            platform::MessageBox(_("There are one or more duplicate chassis numbers!"),
+                                 _("Error listing acceptance files"), wxOK | wxICON_ERROR);
+    }
+}
+
+void frmMain::OnListItemDeselected(wxListEvent&)
+{
+    m_btnExec->Disable();
+}
+
+void frmMain::OnListItemSelected(wxListEvent&)
+{
+    const long row = m_listOverhauls->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (row < 0)
+        return;
+    m_btnExec->Enable(m_listOverhauls->GetItemTextColour(row) != GreyText());
+}
+
+#undef wxLOG_COMPONENT
+#define wxLOG_COMPONENT "TAVO_ZEL9/WATCHFS"
+
+void frmMain::CreateWatcherIfNecessary()
+{
+    if (m_watcher)
+        return;
+    if (WatchFileSystem(true))
+        Bind(wxEVT_FSWATCHER, &frmMain::OnFileSystemEvent, this);
+}
+
+bool frmMain::WatchFileSystem(bool create)
+{
+    if (!create || m_watcher)
+        return false;
+    m_watcher = new wxFileSystemWatcher;
+    m_watcher->SetOwner(this);
+    const wxFileName path = wxFileName::DirName(m_setup->DIR_FAR);
+    // A folder that cannot be watched is not retried: the list then changes at the next start.
+    if (m_watcher->Add(path, wxFSW_EVENT_CREATE | wxFSW_EVENT_DELETE))
+        wxLogMessage("Cartella sorvegliata: %s", path.GetFullPath());
+    else
+        wxLogError(_("Error adding '%s' to watched paths"), path.GetFullPath());
+    return true;
+}
+
+void frmMain::OnFileSystemEvent(wxFileSystemWatcherEvent& event)
+{
+    wxLogMessage("%s", event.ToString());
+    // Give the writer of a new file a moment before it is read.
+    wxMilliSleep(100);
+    ListAcceptanceFiles();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The main window: the pending overhauls of the watched exchange folder, kept current by a
+// directory watcher, and Execute.
+
+#include <wx/arrstr.h>
+#include <wx/filename.h>
+#include <wx/fswatcher.h>
+
+#include "gui/frmMainGUI.h"
+
+class dlgSetupClass;
+class wxPrintData;
+class wxTranslationHelper;
+
+// Print settings for the whole process (A4), kept between prints; owned by the main window.
+extern wxPrintData* g_printData;
+
+class frmMain : public frmMainGUI {
+public:
+    frmMain(wxWindow* parent, wxTranslationHelper* translationHelper, const wxString& iniPath);
+    ~frmMain() override;
+
+    // Rebuilds the list from DIR_FAR: every listing starts from scratch.
+    void ListAcceptanceFiles();
+
+    // Starts watching DIR_FAR once; later calls (every event loop that starts) do nothing.
+    void CreateWatcherIfNecessary();
+    // Creates the watcher; true when it was just created, false when one existed already.
+    bool WatchFileSystem(bool create);
+
+protected:
+    void OnListItemDeselected(wxListEvent& event) override;
+    void OnListItemSelected(wxListEvent& event) override;
+    void OnFileSystemEvent(wxFileSystemWatcherEvent& event);
+
+    wxTranslationHelper* m_translationHelper;
+    wxString m_iniPath;
+    dlgSetupClass* m_setup = nullptr;
+    wxFileSystemWatcher* m_watcher = nullptr;
+    wxFileName m_accFile;
+    wxArrayString m_accFiles;
+};

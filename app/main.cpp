@@ -1,0 +1,3 @@
+#include "app/mainapp.h"
+
+wxIMPLEMENT_APP(mainApp);

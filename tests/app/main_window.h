@@ -1,0 +1,96 @@
+#pragma once
+// A main window on a temporary exchange folder, with the controls the tests look at.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/listctrl.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include "app/frmmain.h"
+#include "support/test_support.h"
+
+namespace app_testing {
+
+class TestMain : public frmMain {
+public:
+    using frmMain::frmMain;
+
+    wxListCtrl* List() const { return m_listOverhauls; }
+    wxButton* Exec() const { return m_btnExec; }
+    const wxArrayString& Files() const { return m_accFiles; }
+    wxFileSystemWatcher* Watcher() const { return m_watcher; }
+    int ExecClicks() const { return m_execClicks; }
+
+    wxString Cell(long row, int column) const { return m_listOverhauls->GetItemText(row, column); }
+    bool Greyed(long row) const
+    {
+        return m_listOverhauls->GetItemTextColour(row) ==
+               wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    }
+    // As a click on a row does: the selection changes and the list reports it.
+    void Select(long row)
+    {
+        m_listOverhauls->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                      wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    }
+    void Deselect(long row) { m_listOverhauls->SetItemState(row, 0, wxLIST_STATE_SELECTED); }
+
+protected:
+    void OnBtnExec(wxCommandEvent&) override { ++m_execClicks; }
+
+private:
+    int m_execClicks = 0;
+};
+
+// The settings file and exchange folder of one test.
+class Station {
+public:
+    Station() : m_far(m_dir.File("DIR_FAR")) { wxMkdir(m_far); }
+
+    const wxString& Far() const { return m_far; }
+    wxString Ini() const { return m_dir.File("TAVO_ZEL9.ini"); }
+    wxString FarFile(const wxString& name) const { return m_far + "/" + name; }
+    const testing_support::TempDir& Dir() const { return m_dir; }
+
+    void WriteIni(const wxString& dirFar, const std::string& more = std::string()) const
+    {
+        testing_support::WriteBytes(Ini(), "[Paths]\nDIR_FAR=" + dirFar.ToStdString() + "\n" +
+                                               more);
+    }
+    std::unique_ptr<TestMain> Open() const
+    {
+        return std::make_unique<TestMain>(nullptr, nullptr, Ini());
+    }
+
+private:
+    testing_support::TempDir m_dir;
+    wxString m_far;
+};
+
+// Runs the event loop until done() holds or the bound (ms) passes; true when done() held.
+inline bool PumpUntil(wxEventLoopBase& loop, const std::function<bool()>& done, int ms = 10000)
+{
+    const wxLongLong end = wxGetLocalTimeMillis() + ms;
+    while (!done()) {
+        if (wxGetLocalTimeMillis() > end)
+            return false;
+        if (loop.Pending())
+            loop.Dispatch();
+        else
+            wxMilliSleep(5);
+        wxTheApp->ProcessPendingEvents();
+    }
+    return true;
+}
+
+// Runs the event loop for ms whatever happens.
+inline void PumpFor(wxEventLoopBase& loop, int ms)
+{
+    PumpUntil(loop, [] { return false; }, ms);
+}
+
+}  // namespace app_testing

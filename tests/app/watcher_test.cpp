@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <wx/evtloop.h>
+#include <wx/filefn.h>
+#include <wx/fswatcher.h>
+
+#include "tests/app/acc_fixture.h"
+#include "tests/app/box_expect.h"
+#include "tests/app/main_window.h"
+
+using namespace app_testing;
+using testing_support::WriteBytes;
+
+namespace {
+
+wxString AccName(int n)
+{
+    return wxString::Format("%s%06d.ACC", YearPrefix(), n);
+}
+
+class Watching : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        station.WriteIni(station.Far());
+        WriteAcc(station.Dir(), "DIR_FAR/" + AccName(1), "FIAT", "P1", "C1");
+        main = station.Open();
+        ASSERT_EQ(main->List()->GetItemCount(), 1);
+        main->CreateWatcherIfNecessary();
+        ASSERT_NE(main->Watcher(), nullptr);
+        // Count what the watcher delivers, before the window's own handler runs.
+        main->Bind(wxEVT_FSWATCHER, [this](wxFileSystemWatcherEvent& e) {
+            ++events;
+            e.Skip();
+        });
+    }
+
+    Station station;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active{&loop};
+    std::unique_ptr<TestMain> main;
+    int events = 0;
+};
+
+TEST_F(Watching, NewAndRemovedFilesChangeTheList)
+{
+    WriteAcc(station.Dir(), "DIR_FAR/" + AccName(2), "LANCIA", "P2", "C2");
+    ASSERT_TRUE(PumpUntil(loop, [&] { return main->List()->GetItemCount() == 2; }));
+    EXPECT_NE(main->Files().Index(station.FarFile(AccName(2))), wxNOT_FOUND);
+
+    ASSERT_TRUE(wxRemoveFile(station.FarFile(AccName(1))));
+    ASSERT_TRUE(PumpUntil(loop, [&] { return main->List()->GetItemCount() == 1; }));
+    EXPECT_EQ(main->Files()[0], station.FarFile(AccName(2)));
+    EXPECT_EQ(main->Cell(0, 0), "LANCIA");
+}
+
+TEST_F(Watching, AnyOtherFileAlsoRelistsAndDisablesExecute)
+{
+    main->Select(0);
+    ASSERT_TRUE(main->Exec()->IsEnabled());
+    WriteBytes(station.FarFile(YearPrefix() + "000001.FAR"), "[ProvaFari]\r\n");
+    ASSERT_TRUE(PumpUntil(loop, [&] { return !main->Exec()->IsEnabled(); }));
+    EXPECT_EQ(main->List()->GetItemCount(), 1);
+    EXPECT_EQ(main->List()->GetSelectedItemCount(), 0);
+}
+
+TEST_F(Watching, OneWatcherHoweverManyLoopsStart)
+{
+    wxFileSystemWatcher* const first = main->Watcher();
+    for (int i = 0; i < 3; ++i) {
+        wxGUIEventLoop nested;  // as a modal dialog's loop would
+        wxEventLoopActivator nestedActive(&nested);
+        main->CreateWatcherIfNecessary();
+    }
+    EXPECT_EQ(main->Watcher(), first);
+
+    WriteBytes(station.FarFile("note.txt"), "x");
+    ASSERT_TRUE(PumpUntil(loop, [&] { return events > 0; }));
+    PumpFor(loop, 400);
+    EXPECT_EQ(events, 1) << "one creation, one event";
+}
+
+TEST_F(Watching, FileCreatedAndDeletedAtOnceLeavesTheListCurrent)
+{
+    for (int n = 10; n < 30; ++n) {
+        const wxString path = station.FarFile(AccName(n));
+        WriteAcc(station.Dir(), "DIR_FAR/" + AccName(n), "GONE", "X", "Y");
+        wxRemoveFile(path);
+    }
+    WriteAcc(station.Dir(), "DIR_FAR/" + AccName(2), "KEPT", "P2", "C2");
+    // Until the watcher has been quiet for a while: each event costs a pause and a re-scan.
+    int seen = -1;
+    wxLongLong quietSince = wxGetLocalTimeMillis();
+    ASSERT_TRUE(PumpUntil(
+        loop,
+        [&] {
+            if (events != seen) {
+                seen = events;
+                quietSince = wxGetLocalTimeMillis();
+            }
+            return events > 0 && wxGetLocalTimeMillis() - quietSince > 600;
+        },
+        30000));
+    ASSERT_EQ(main->List()->GetItemCount(), 2);
+    EXPECT_NE(main->Files().Index(station.FarFile(AccName(2))), wxNOT_FOUND);
+    EXPECT_NE(main->Files().Index(station.FarFile(AccName(1))), wxNOT_FOUND);
+}
+
+}  // namespace

@@ -192,7 +192,7 @@ TEST(XmlKeyFile, CommittedKeyFileHasTheKeySizes)
 
 TEST(XmlKeyFile, HostileDocumentsEndQuicklyWithFalse)
 {
-    // An entity-expansion ("billion laughs") document: the parser leaves entity references in
+    // Entity-expansion ("billion laughs") documents: the parser leaves entity references in
     // element text unexpanded, so Modulus reads as empty.
     std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE RSAKeyValue [\n<!ENTITY l0 \"lol\">\n";
     for (int level = 1; level <= 12; ++level) {
@@ -201,8 +201,18 @@ TEST(XmlKeyFile, HostileDocumentsEndQuicklyWithFalse)
             laughs += "&l" + std::to_string(level - 1) + ";";
         laughs += "\">\n";
     }
-    laughs += "]>\n<RSAKeyValue><Modulus>&l12;</Modulus>" + AllElements().substr(23) +
-              "</RSAKeyValue>\n";
+    const std::string laughsInText = laughs + "]>\n<RSAKeyValue><Modulus>&l12;</Modulus>" +
+                                     AllElements().substr(23) + "</RSAKeyValue>\n";
+    // Attribute values are expanded by the parser; its amplification limit stops the document.
+    const std::string laughsInAttribute = laughs + "]>\n<RSAKeyValue><Modulus a=\"&l12;\">" +
+                                          "AQID</Modulus>" + AllElements().substr(23) +
+                                          "</RSAKeyValue>\n";
+    // Quadratic blow-up: one large entity referenced many times, within the size limit.
+    std::string quadratic = "<!DOCTYPE RSAKeyValue [<!ENTITY big \"" + std::string(30000, 'A') +
+                            "\">]>\n<RSAKeyValue><Other a=\"";
+    for (int i = 0; i < 3000; ++i)
+        quadratic += "&big;";
+    quadratic += "\"/>" + AllElements() + "</RSAKeyValue>";
 
     // Far deeper nesting than any key file; freeing such a tree recursively would overflow the
     // stack, so files this large are refused before parsing.
@@ -220,7 +230,9 @@ TEST(XmlKeyFile, HostileDocumentsEndQuicklyWithFalse)
     const std::string garbage(10 * 1024 * 1024, '<');
 
     const std::pair<const char*, const std::string*> cases[] = {
-        {"entity expansion", &laughs}, {"deep nesting", &deep},
+        {"entity expansion in text", &laughsInText},
+        {"entity expansion in an attribute", &laughsInAttribute},
+        {"quadratic entity expansion", &quadratic}, {"deep nesting", &deep},
         {"deep unclosed nesting", &deepUnclosed}, {"10 MB key file", &huge},
         {"10 MB of garbage", &garbage},
     };

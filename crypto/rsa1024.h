@@ -18,8 +18,8 @@ public:
         kPrivateFailed = 6,     // OR-ed with the bignum error
         kDigestMismatch = 7,    // Verify: DigestInfo or digest differs
     };
-    static const size_t kBlockSize = 128;
-    static const size_t kHashSize = 32;
+    static constexpr size_t kBlockSize = 128;
+    static constexpr size_t kHashSize = 32;
 
     RSA1024();
     ~RSA1024();

@@ -34,6 +34,10 @@ AcceptanceRow ReadAcceptanceRow(const wxString& path)
 {
     AcceptanceRow row;
     wxLogNull quiet;  // a file removed or locked meanwhile just gives an empty row
+    // Only plain files are read: opening a pipe that carries an acceptance file's name would
+    // block the window until something writes into it.
+    if (!wxFileName::FileExists(path))
+        return row;
     wxFileInputStream stream(path);
     if (!stream.IsOk())
         return row;

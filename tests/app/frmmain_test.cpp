@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <set>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wx/cmndata.h>
 #include <wx/evtloop.h>
@@ -211,13 +212,14 @@ TEST(MainWindow, UnreadableAcceptanceFilesGiveEmptyRows)
     WriteBytes(station.FarFile(AccName(2)), "");
     ASSERT_EQ(symlink("/nonexistent/target", station.FarFile(AccName(3)).fn_str()), 0);
     WriteAcc(station.Dir(), "DIR_FAR/" + AccName(4), "OK", "P4", "C4");
+    ASSERT_EQ(mkfifo(station.FarFile(AccName(5)).fn_str(), 0644), 0);  // nobody ever writes
 
     std::unique_ptr<TestMain> main;
     EXPECT_NO_DIALOG(main = station.Open());
     const long ok = RowOf(*main, station.FarFile(AccName(4)));
     ASSERT_NE(ok, wxNOT_FOUND);
     EXPECT_EQ(main->Cell(ok, 0), "OK");
-    for (int n : {1, 2, 3}) {
+    for (int n : {1, 2, 3, 5}) {
         const long row = RowOf(*main, station.FarFile(AccName(n)));
         if (row == wxNOT_FOUND) {
             ADD_FAILURE() << "file " << n << " not listed";

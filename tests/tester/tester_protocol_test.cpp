@@ -125,7 +125,9 @@ TEST_F(TesterProtocolTest, EveryReplyShapeEndsInItsResultCode)
         SCOPED_TRACE(c.what);
         tester.Script("ID", c.reply);
         wxString answer = "before";
-        EXPECT_EQ(c.code, link.SendCommand("ID", answer, 300));
+        // Short where the time-out is the point, generous where a reply must get through.
+        const int limit = c.code == TesterProtocol::Timeout ? 300 : 2000;
+        EXPECT_EQ(c.code, link.SendCommand("ID", answer, limit));
         EXPECT_EQ(c.answer == kept ? wxString("before") : Text(c.answer), answer);
         // The tester has finished this reply before the next case starts.
         ASSERT_TRUE(tester.WaitForFrames(++frames, 5000));

@@ -86,7 +86,8 @@ struct ReceivedFrame {
 
 class TesterSimulator {
 public:
-    // Computes the reply body for an accepted frame; nullopt leaves the tester's own.
+    // Computes the reply body for an accepted frame; nullopt leaves the tester's own. It runs
+    // on the simulator's thread, so what it shares with the test must be safe to share.
     using Responder = std::function<std::optional<std::string>(const ReceivedFrame&)>;
 
     TesterSimulator();

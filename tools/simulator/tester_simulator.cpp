@@ -356,8 +356,8 @@ void TesterSimulator::Run()
                     if (!Feed(static_cast<uint8_t>(buffer[i])))
                         return;  // stopped or hung up
                 }
-            } else if (n < 0 && errno != EAGAIN && errno != EINTR && !Pause(100)) {
-                return;
+            } else if ((n == 0 || (errno != EAGAIN && errno != EINTR)) && !Pause(100)) {
+                return;  // a failing line repeats at once: pause instead of spinning
             }
         }
     }

@@ -15,9 +15,9 @@ std::string ToAnsi(const wxString& text)
 {
     if (text.empty())
         return std::string();
-    const wxWCharBuffer wide = text.wc_str();
+    // The text's own length, not the C string's: a character 0 is converted like any other.
     size_t outLength = 0;
-    const wxCharBuffer bytes = AnsiConv().cWC2MB(wide.data(), wide.length(), &outLength);
+    const wxCharBuffer bytes = AnsiConv().cWC2MB(text.wc_str(), text.length(), &outLength);
     if (!bytes.data() || outLength == wxCONV_FAILED)
         return std::string();
     return std::string(bytes.data(), outLength);

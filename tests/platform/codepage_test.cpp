@@ -33,3 +33,10 @@ TEST(CodePage, RoundTripsEveryDefinedByte)
         EXPECT_EQ(one, platform::ToAnsi(platform::FromAnsi(one))) << "byte " << b;
     }
 }
+
+TEST(CodePage, CharacterZeroIsConvertedLikeAnyOther)
+{
+    const wxString text(wxString("A") + wxUniChar(0) + "B");
+    EXPECT_EQ(std::string("A\0B", 3), platform::ToAnsi(text));
+    EXPECT_EQ(text, platform::FromAnsi(std::string("A\0B", 3)));
+}

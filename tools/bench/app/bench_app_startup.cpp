@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -44,6 +46,27 @@ bool TitleShown(Display* display, Window window)
     return found;
 }
 
+// True once the process watches the folder with inode `ino`: the watcher is created when the main
+// loop starts, so by then the window is shown and the first listing is done.
+bool WatchesFolder(pid_t pid, unsigned long ino)
+{
+    const std::string fdinfo = "/proc/" + std::to_string(pid) + "/fdinfo";
+    DIR* dir = opendir(fdinfo.c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (dirent* entry = readdir(dir)) {
+        std::ifstream info(fdinfo + "/" + entry->d_name);
+        for (std::string line; !found && std::getline(info, line);) {
+            const size_t at = line.find(" ino:");
+            if (line.rfind("inotify wd:", 0) == 0 && at != std::string::npos)
+                found = std::stoul(line.substr(at + 5), nullptr, 16) == ino;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
 // Peak resident memory of a process, in KiB.
 long PeakRssOf(pid_t pid)
 {
@@ -74,7 +97,10 @@ int main()
     bench_app::WriteFile(root + "/TAVO_ZEL9.ini",
                          "[Paths]\nDIR_FAR=" + root + "/exchange\n[UserInterface]\nLanguage=1\n");
 
-    std::vector<double> times;
+    struct stat folder {};
+    stat((root + "/exchange").c_str(), &folder);
+
+    std::vector<double> times, readyTimes;
     long peakKiB = 0;
     for (int run = 0; run < 7; ++run) {
         const double t0 = bench::NowMs();
@@ -93,19 +119,29 @@ int main()
         const double t1 = bench::NowMs();
         if (shown)
             times.push_back(t1 - t0);
+        bool ready = false;
+        while (!ready && bench::NowMs() - t0 < 20000) {
+            ready = WatchesFolder(pid, folder.st_ino);
+            if (!ready)
+                usleep(2000);
+        }
+        if (ready)
+            readyTimes.push_back(bench::NowMs() - t0);
         usleep(1000000);  // let it settle with the watcher running
         peakKiB = std::max(peakKiB, PeakRssOf(pid));
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
-    if (times.empty()) {
+    if (times.empty() || readyTimes.empty()) {
         std::fprintf(stderr, "the main window never appeared\n");
         return 1;
     }
-    bench::Report("start to main window shown, 1000+1000 files (median of 7)",
-                  bench::Median(times), "ms", "<= 1000 ms");
-    bench::Report("start to main window shown, slowest of 7",
-                  *std::max_element(times.begin(), times.end()), "ms");
+    bench::Report("start to main window mapped, 1000+1000 files (median of 7)",
+                  bench::Median(times), "ms");
+    bench::Report("start to window shown, listed and watching (median of 7)",
+                  bench::Median(readyTimes), "ms", "<= 1000 ms");
+    bench::Report("start to window shown, listed and watching, slowest of 7",
+                  *std::max_element(readyTimes.begin(), readyTimes.end()), "ms");
     bench::Report("peak memory of the running program", peakKiB / 1024.0, "MiB");
 
     std::system(("rm -rf '" + root + "'").c_str());

@@ -61,6 +61,21 @@ TEST(FindAcceptanceFiles, ListsOnlyThisYearsEightCharacterNamesAtTopLevel)
     EXPECT_EQ(found, expected);
 }
 
+TEST(FindAcceptanceFiles, SingleDigitYear)
+{
+    TempDir dir;
+    for (const char* name : {"5ABCDEFG.ACC", "05ABCDEF.ACC", "5ABCDEF.ACC", "50ABCDEF.acc"})
+        ASSERT_TRUE(WriteBytes(dir.File(name), ""));
+    wxArrayString found;
+    ASSERT_TRUE(FindAcceptanceFiles(dir.Path(), 2105, found));
+    found.Sort();
+    wxArrayString expected;
+    expected.Add(dir.File("50ABCDEF.acc"));  // "5*" matches it in 2105
+    expected.Add(dir.File("5ABCDEFG.ACC"));
+    expected.Sort();
+    EXPECT_EQ(found, expected);
+}
+
 TEST(FindAcceptanceFiles, KeepsDirectoryOrder)
 {
     TempDir dir;

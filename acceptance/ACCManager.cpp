@@ -290,16 +290,17 @@ bool ACCManager::CheckStructure()
         return std::find_if(map.begin(), map.end(), [](const auto& entry) { return !entry.second; });
     };
 
+    // Lines are looked at in place: a line can be megabytes long.
     wxTextFile& file = *m_file;
-    wxString line;
-    for (line = file.GetFirstLine(); !file.Eof() && line.empty(); line = file.GetNextLine()) {
-    }
+    const wxString* line = &file.GetFirstLine();
+    while (!file.Eof() && line->empty())
+        line = &file.GetNextLine();
     if (file.Eof()) {
         // Nothing but empty lines: every section is missing.
         return fail(wxString::Format(_("Error: missing section '%s'"), sections.begin()->first));
     }
 
-    SectionMap::iterator current = sections.find(line);
+    SectionMap::iterator current = sections.find(*line);
     if (current == sections.end()) {
         return fail(wxString::Format(_("Error at row %d in acceptance file: invalid row."),
                                      static_cast<int>(file.GetCurrentLine() + 1)));
@@ -311,17 +312,18 @@ bool ACCManager::CheckStructure()
     wxLogVerbose("Sezione %s trovata alla riga %d.", current->first,
                  static_cast<int>(file.GetCurrentLine() + 1));
 
-    for (line = file.GetNextLine(); !file.Eof(); line = file.GetNextLine()) {
-        if (line.empty())
+    for (line = &file.GetNextLine(); !file.Eof(); line = &file.GetNextLine()) {
+        if (line->empty())
             continue;
         const int row = static_cast<int>(file.GetCurrentLine() + 1);
-        const int equals = line.Find('=');
+        const int equals = line->Find('=');
         if (equals == wxNOT_FOUND) {
-            const SectionMap::iterator header = sections.find(line);
+            const SectionMap::iterator header = sections.find(*line);
             if (header == sections.end()) {
-                if (line[0] == '[' && line.Last() == ']')
+                if ((*line)[0] == '[' && line->Last() == ']')
                     return fail(wxString::Format(
-                        _("Error at row %d in acceptance file: invalid section '%s'."), row, line));
+                        _("Error at row %d in acceptance file: invalid section '%s'."), row,
+                        *line));
                 return fail(
                     wxString::Format(_("Error at row %d in acceptance file: invalid row."), row));
             }
@@ -342,8 +344,8 @@ bool ACCManager::CheckStructure()
             continue;
         }
 
-        const wxString name = line.Left(equals);
-        const wxString value = line.Mid(equals + 1);
+        const wxString name = line->Left(equals);
+        const wxString value = line->Mid(equals + 1);
         const wxString& section = current->first;
         const FieldMap::iterator field = fields.find(name);
         if (field == fields.end())

@@ -43,7 +43,7 @@ bool ReadBytes(const wxString& path, std::string& bytes)
     return ok;
 }
 
-bool Decode(const std::string& bytes, wxString& text)
+bool Decode(const std::string& bytes, std::wstring& text)
 {
     text.clear();
     if (bytes.empty())
@@ -54,10 +54,11 @@ bool Decode(const std::string& bytes, wxString& text)
     const size_t length = conv.ToWChar(nullptr, 0, bytes.data(), bytes.size());
     if (length == wxCONV_FAILED)
         return false;
-    std::wstring wide(length, L'\0');
-    if (length && conv.ToWChar(&wide[0], length, bytes.data(), bytes.size()) == wxCONV_FAILED)
+    text.resize(length);
+    if (length && conv.ToWChar(&text[0], length, bytes.data(), bytes.size()) == wxCONV_FAILED) {
+        text.clear();
         return false;
-    text = wxString(wide);
+    }
     return true;
 }
 
@@ -151,7 +152,7 @@ int FindNoCase(const std::vector<wxString>& names, const wxString& name)
 
 }  // namespace
 
-ReadStatus ReadAcceptanceText(const wxString& path, wxString& text)
+ReadStatus ReadAcceptanceText(const wxString& path, std::wstring& text)
 {
     std::string bytes;
     if (!ReadBytes(path, bytes))
@@ -167,17 +168,21 @@ bool AcceptanceTextFile::OnOpen(const wxString&, wxTextBufferOpenMode mode)
 
 bool AcceptanceTextFile::OnRead(const wxMBConv&)
 {
-    wxString text;
+    std::wstring text;
     if (ReadAcceptanceText(GetName(), text) != ReadStatus::Ok)
         return false;
-    SplitLines(text, [this](const wxString& line, wxTextFileType type) { AddLine(line, type); });
+    SplitLines(text, [this](const wchar_t* start, size_t length, wxTextFileType type) {
+        // Built in place: AddLine would copy every line once more.
+        AddLine(wxString(), type);
+        GetLine(GetLineCount() - 1).assign(start, length);
+    });
     return true;
 }
 
 std::unique_ptr<wxFileConfig> OpenAcceptanceConfig(const wxString& path,
                                                    const std::vector<IniGroup>& wanted)
 {
-    wxString text;
+    std::wstring text;
     const ReadStatus status = ReadAcceptanceText(path, text);
     if (status == ReadStatus::CannotOpen)
         return nullptr;
@@ -192,24 +197,23 @@ std::unique_ptr<wxFileConfig> OpenAcceptanceConfig(const wxString& path,
         values[g].resize(wanted[g].keys.size());
 
     int current = -1;  // the wanted group the lines belong to, -1 for any other
-    SplitLines(text, [&](const wxString& line, wxTextFileType) {
+    SplitLines(text, [&](const wchar_t* line, size_t end, wxTextFileType) {
         size_t p = 0;
-        const size_t end = line.length();
         while (p < end && wxIsspace(line[p]))
             ++p;
-        if (p == end || line[p] == ';' || line[p] == '#')
+        if (p == end || line[p] == L';' || line[p] == L'#')
             return;
-        if (line[p] == '[') {
+        if (line[p] == L'[') {
             size_t close = p + 1;
-            while (close < end && line[close] != ']') {
-                if (line[close] == '\\' && ++close == end)
+            while (close < end && line[close] != L']') {
+                if (line[close] == L'\\' && ++close == end)
                     break;
                 ++close;
             }
             if (close >= end)
                 return;  // no closing bracket: the reader skips the line
             const std::vector<wxString> parts =
-                GroupPath(UnescapeName(line.substr(p + 1, close - p - 1)));
+                GroupPath(UnescapeName(wxString(line + p + 1, close - p - 1)));
             current = -1;
             if (parts.empty())
                 return;
@@ -221,18 +225,20 @@ std::unique_ptr<wxFileConfig> OpenAcceptanceConfig(const wxString& path,
                 current = g;
             return;
         }
+        if (current < 0)
+            return;
         size_t eq = p;
-        while (eq < end && line[eq] != '=') {
-            if (line[eq] == '\\' && ++eq == end)
+        while (eq < end && line[eq] != L'=') {
+            if (line[eq] == L'\\' && ++eq == end)
                 break;
             ++eq;
         }
-        if (eq >= end || current < 0)
+        if (eq >= end)
             return;
-        wxString rawName = line.substr(p, eq - p);
+        wxString rawName(line + p, eq - p);
         const int k = FindNoCase(wanted[current].keys, UnescapeName(rawName.Trim(true)));
         if (k >= 0)
-            values[current][k].reset(new wxString(line.substr(eq + 1)));
+            values[current][k].reset(new wxString(line + eq + 1, end - eq - 1));
     });
 
     wxString condensed;

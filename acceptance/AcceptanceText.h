@@ -5,6 +5,7 @@
 // ISO-8859-1.
 
 #include <memory>
+#include <string>
 #include <vector>
 #include <wx/string.h>
 #include <wx/textfile.h>
@@ -19,31 +20,32 @@ enum class ReadStatus {
     CannotDecode,  // the bytes are not text in the encoding their byte-order mark names
 };
 
-ReadStatus ReadAcceptanceText(const wxString& path, wxString& text);
+// The decoded text of the file. wxString holds UTF-32 here, so a large file is large in
+// memory: the readers work on this one buffer and copy out only what they keep.
+ReadStatus ReadAcceptanceText(const wxString& path, std::wstring& text);
 
 // Splits text into lines as wxTextFile does: CR LF, LF or CR end a line; the last line needs
-// no line end. Calls add(line, type) for each line.
+// no line end. Calls add(start, length, type) for each line.
 template <typename AddLine>
-void SplitLines(const wxString& text, AddLine add)
+void SplitLines(const std::wstring& text, AddLine add)
 {
-    wxString::const_iterator start = text.begin();
-    const wxString::const_iterator end = text.end();
-    for (wxString::const_iterator p = start; p != end; ++p) {
-        const wxUniChar c = *p;
-        if (c != '\r' && c != '\n')
+    const wchar_t* const data = text.data();
+    const size_t size = text.size();
+    size_t start = 0;
+    for (size_t p = 0; p < size; ++p) {
+        const wchar_t c = data[p];
+        if (c != L'\r' && c != L'\n')
             continue;
         wxTextFileType type = wxTextFileType_Unix;
-        if (c == '\r') {
-            wxString::const_iterator next = p + 1;
-            type = (next != end && *next == '\n') ? wxTextFileType_Dos : wxTextFileType_Mac;
-        }
-        add(wxString(start, p), type);
+        if (c == L'\r')
+            type = (p + 1 < size && data[p + 1] == L'\n') ? wxTextFileType_Dos : wxTextFileType_Mac;
+        add(data + start, p - start, type);
         if (type == wxTextFileType_Dos)
             ++p;
         start = p + 1;
     }
-    if (start != end)
-        add(wxString(start, end), wxTextFileType_None);
+    if (start < size)
+        add(data + start, size - start, wxTextFileType_None);
 }
 
 // A wxTextFile whose Open reads through ReadAcceptanceText. The framework's own reading accepts

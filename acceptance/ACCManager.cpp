@@ -164,21 +164,21 @@ ACCManager::~ACCManager() = default;
 
 void ACCManager::InitValueTables()
 {
-    m_setTipoRevisione = {"ANNUALI", "PERIODICHE", "STRAORDINARIE"};
-    m_setTipoVeicolo = {"LEGGERO", "PESANTE"};
-    m_setDescrizioneLeggero = {"AUTOVETTURA", "AUTOCARRO", "AUTOCARAVAN", "AUTOBUS", "PROMISCUO",
-                               "RIMORCHIO", "SEMIRIMORCHIO", "USO SPECIALE",
-                               "TRASPORTO SPECIFICO", "MOTOCICLO", "TRICICLO", "QUADRICICLO",
-                               "CICLOMOTORE", "TRATTORE STRADALE",
-                               "TRATTORE PER SEMIRIMORCHIO"};
-    m_setDescrizionePesante = {"AUTOCARRO", "RIMORCHIO", "SEMIRIMORCHIO", "USO SPECIALE",
-                               "TRASPORTO SPECIFICO", "AUTOBUS", "TRATTORE STRADALE",
-                               "TRATTORE PER SEMIRIMORCHIO"};
-    m_setAlimentazione = {"BENZINA< 86", "BENZINA<86", "BENZINA NO CAT", "BENZINA CAT",
-                          "DIESEL ASPIRATO CON CORRETTORE", "DIESEL ASPIRATO SENZA CORRETTORE",
-                          "DIESEL TURBO COMPRESSO", "METANO", "GPL", "ELETTRICO", "MISCELA"};
-    m_setFrenoSoccorso = {"XX", "TT", "LL", "HH", "HT", "STAZIONAMENTO", "NESSUNO", "NON NOTO"};
-    m_setFrenoStazionamento = {"PEDALE", "MANO"};
+    m_setTipoRevisione = {L"ANNUALI", L"PERIODICHE", L"STRAORDINARIE"};
+    m_setTipoVeicolo = {L"LEGGERO", L"PESANTE"};
+    m_setDescrizioneLeggero = {L"AUTOVETTURA", L"AUTOCARRO", L"AUTOCARAVAN", L"AUTOBUS", L"PROMISCUO",
+                               L"RIMORCHIO", L"SEMIRIMORCHIO", L"USO SPECIALE",
+                               L"TRASPORTO SPECIFICO", L"MOTOCICLO", L"TRICICLO", L"QUADRICICLO",
+                               L"CICLOMOTORE", L"TRATTORE STRADALE",
+                               L"TRATTORE PER SEMIRIMORCHIO"};
+    m_setDescrizionePesante = {L"AUTOCARRO", L"RIMORCHIO", L"SEMIRIMORCHIO", L"USO SPECIALE",
+                               L"TRASPORTO SPECIFICO", L"AUTOBUS", L"TRATTORE STRADALE",
+                               L"TRATTORE PER SEMIRIMORCHIO"};
+    m_setAlimentazione = {L"BENZINA< 86", L"BENZINA<86", L"BENZINA NO CAT", L"BENZINA CAT",
+                          L"DIESEL ASPIRATO CON CORRETTORE", L"DIESEL ASPIRATO SENZA CORRETTORE",
+                          L"DIESEL TURBO COMPRESSO", L"METANO", L"GPL", L"ELETTRICO", L"MISCELA"};
+    m_setFrenoSoccorso = {L"XX", L"TT", L"LL", L"HH", L"HT", L"STAZIONAMENTO", L"NESSUNO", L"NON NOTO"};
+    m_setFrenoStazionamento = {L"PEDALE", L"MANO"};
 }
 
 bool ACCManager::Load(const wxString& fileName)
@@ -215,19 +215,19 @@ bool ACCManager::CheckContent()
         m_lastError = _("Error opening acceptance file: unable to validate the content.");
         return false;
     }
-    if (!config->HasGroup("/IdentificazioneProtocollo")) {
+    if (!config->HasGroup(wxS("/IdentificazioneProtocollo"))) {
         m_lastError =
             _("Acceptance file not compliant: missing section \"IdentificazioneProtocollo\".");
         return false;
     }
-    if (!IsTrimmedTo(config->Read("/IdentificazioneProtocollo/Versione", wxString()), "100") ||
-        !IsTrimmedTo(config->Read("/IdentificazioneProtocollo/Data", wxString()), "02111999")) {
+    if (!IsTrimmedTo(config->Read(wxS("/IdentificazioneProtocollo/Versione"), wxString()), wxS("100")) ||
+        !IsTrimmedTo(config->Read(wxS("/IdentificazioneProtocollo/Data"), wxString()), wxS("02111999"))) {
         m_lastError = _("Acceptance file version doesn't match.");
         return false;
     }
-    if (config->HasGroup("/Prenotazione")) {
-        const wxString accepted = config->Read("/Prenotazione/DataAccettazione", wxString());
-        const wxString booked = config->Read("/Prenotazione/DataPrenotazione", wxString());
+    if (config->HasGroup(wxS("/Prenotazione"))) {
+        const wxString accepted = config->Read(wxS("/Prenotazione/DataAccettazione"), wxString());
+        const wxString booked = config->Read(wxS("/Prenotazione/DataPrenotazione"), wxString());
         if (IsValidDate(accepted)) {
             if (accepted != acceptance::TodayText()) {
                 m_lastError = _("Invalid acceptance date.");
@@ -239,10 +239,10 @@ bool ACCManager::CheckContent()
             }
         }
     }
-    wxString type = config->Read("/DatiLibrettoVeicolo/TipoVeicolo", wxString());
+    wxString type = config->Read(wxS("/DatiLibrettoVeicolo/TipoVeicolo"), wxString());
     type.Trim(true).Trim(false);
-    m_vehicleClass = type == "LEGGERO" ? 1 : type == "PESANTE" ? 2 : 0;
-    m_vehicleDescription = config->Read("/DatiLibrettoVeicolo/DescrizioneVeicolo", wxString());
+    m_vehicleClass = type == wxS("LEGGERO") ? 1 : type == wxS("PESANTE") ? 2 : 0;
+    m_vehicleDescription = config->Read(wxS("/DatiLibrettoVeicolo/DescrizioneVeicolo"), wxString());
     m_vehicleDescription.Trim(true).Trim(false);
     m_lastError.clear();
     return true;
@@ -279,7 +279,7 @@ bool ACCManager::CheckStructure()
         if (!rule.heavyOnly)
             sections.emplace(rule.header, false);
     }
-    if (m_vehicleClass == 2 && m_vehicleDescription == "AUTOBUS")
+    if (m_vehicleClass == 2 && m_vehicleDescription == wxS("AUTOBUS"))
         sections.emplace(kBusSection, false);
 
     auto fail = [this](const wxString& message) {
@@ -394,64 +394,64 @@ bool ACCManager::CheckStructure()
 bool ACCManager::CheckIdentificazioneProtocolloField(const wxString& name,
                                                      const wxString& value) const
 {
-    if (name == "Versione")
-        return value == "100";
-    if (name == "Data")
-        return value == "02111999";
+    if (name == wxS("Versione"))
+        return value == wxS("100");
+    if (name == wxS("Data"))
+        return value == wxS("02111999");
     return false;
 }
 
 bool ACCManager::CheckPrenotazioneField(const wxString& name, const wxString& value) const
 {
-    if (name == "DataAccettazione" || name == "DataPrenotazione")
+    if (name == wxS("DataAccettazione") || name == wxS("DataPrenotazione"))
         return IsValidDate(value);
-    if (name == "Ora")
+    if (name == wxS("Ora"))
         return IsValidTime(value);
-    if (name == "Operatore")
+    if (name == wxS("Operatore"))
         return LengthIn(value, 1, 50);
-    if (name == "Linea")
+    if (name == wxS("Linea"))
         return DigitsIn(value, 1, 2);
-    if (name == "TipoRevisione")
+    if (name == wxS("TipoRevisione"))
         return m_setTipoRevisione.count(value) > 0;
-    if (name == "CognomeDenominazione")
+    if (name == wxS("CognomeDenominazione"))
         return LengthIn(value, 1, 25);
-    if (name == "Nome")
+    if (name == wxS("Nome"))
         return LengthIn(value, 0, 20);
-    if (name == "Sesso")
-        return value.empty() || value == "M" || value == "F";
-    if (name == "DataNascita")
+    if (name == wxS("Sesso"))
+        return value.empty() || value == wxS("M") || value == wxS("F");
+    if (name == wxS("DataNascita"))
         return value.empty() || IsBeforeToday(value);
-    if (name == "LuogoNascita")
+    if (name == wxS("LuogoNascita"))
         return LengthIn(value, 0, 25);
-    if (name == "ProvinciaNascita")
+    if (name == wxS("ProvinciaNascita"))
         return value.empty() || (Utf16Length(value) == 2 && IsUpperAlpha(value));
-    if (name == "Indirizzo")
+    if (name == wxS("Indirizzo"))
         return LengthIn(value, 1, 30);
-    if (name == "CAP")
+    if (name == wxS("CAP"))
         return DigitsIn(value, 5, 5);
-    if (name == "Citta")
+    if (name == wxS("Citta"))
         return LengthIn(value, 1, 25);
-    if (name == "Provincia")
+    if (name == wxS("Provincia"))
         return Utf16Length(value) == 2 && IsUpperAlpha(value);
-    if (name == "Telefono")
+    if (name == wxS("Telefono"))
         return LengthIn(value, 0, 17);
-    if (name == "Note")
+    if (name == wxS("Note"))
         return LengthIn(value, 0, 160);
     return false;
 }
 
 bool ACCManager::CheckDatiLibrettoVeicoloField(const wxString& name, const wxString& value) const
 {
-    if (name == "TipoVeicolo")
+    if (name == wxS("TipoVeicolo"))
         return m_setTipoVeicolo.count(value) > 0;
-    if (name == "DescrizioneVeicolo") {
+    if (name == wxS("DescrizioneVeicolo")) {
         if (m_vehicleClass == 1)
             return m_setDescrizioneLeggero.count(value) > 0;
         if (m_vehicleClass == 2)
             return m_setDescrizionePesante.count(value) > 0;
         return false;
     }
-    if (name == "Targa") {
+    if (name == wxS("Targa")) {
         if (!LengthIn(value, 4, 10))
             return false;
         for (wxUniChar c : value)
@@ -459,42 +459,42 @@ bool ACCManager::CheckDatiLibrettoVeicoloField(const wxString& name, const wxStr
                 return false;
         return true;
     }
-    if (name == "Telaio")
+    if (name == wxS("Telaio"))
         return LengthIn(value, 1, 20);
-    if (name == "Fabbrica" || name == "Tipo" || name == "NumOmologazione")
+    if (name == wxS("Fabbrica") || name == wxS("Tipo") || name == wxS("NumOmologazione"))
         return LengthIn(value, 1, 50);
-    if (name == "TipoMotore")
+    if (name == wxS("TipoMotore"))
         return LengthIn(value, 0, 50);
-    if (name == "AnnoPrimaImm")
+    if (name == wxS("AnnoPrimaImm"))
         return DigitsIn(value, 4, 4);
-    if (name == "DataRilascio")
+    if (name == wxS("DataRilascio"))
         return IsBeforeToday(value);
-    if (name == "DataUltimaRev")
+    if (name == wxS("DataUltimaRev"))
         return value.empty() || IsBeforeToday(value);
-    if (name == "Alimentazione_1")
+    if (name == wxS("Alimentazione_1"))
         return m_setAlimentazione.count(value) > 0;
-    if (name == "Alimentazione_2")
-        return value == "NESSUNA" || m_setAlimentazione.count(value) > 0;
-    if (name == "Km")
+    if (name == wxS("Alimentazione_2"))
+        return value == wxS("NESSUNA") || m_setAlimentazione.count(value) > 0;
+    if (name == wxS("Km"))
         return DigitsIn(value, 0, 6);
-    if (name == "Tara" || name == "MassaComplessiva" || name == "MassaRimorchiabile" ||
-        name == "Cilindrata")
+    if (name == wxS("Tara") || name == wxS("MassaComplessiva") || name == wxS("MassaRimorchiabile") ||
+        name == wxS("Cilindrata"))
         return DigitsIn(value, 0, 5);
-    if (name == "PotMaxkW")
+    if (name == wxS("PotMaxkW"))
         return Utf16Length(value) <= 6 && IsNumericOrEmpty(value, 2, false);
-    if (name == "PotFiscaleCV" || name == "Decibel")
+    if (name == wxS("PotFiscaleCV") || name == wxS("Decibel"))
         return DigitsIn(value, 0, 3);
-    if (name == "GiriMotoredB")
+    if (name == wxS("GiriMotoredB"))
         return DigitsIn(value, 0, 4);
-    if (name == "Veicolo4WD" || name == "ImpiantoABS")
+    if (name == wxS("Veicolo4WD") || name == wxS("ImpiantoABS"))
         return Utf16Length(value) == 1 && IsYesNoString(value);
-    if (name == "NumTotalePosti")
+    if (name == wxS("NumTotalePosti"))
         return DigitsIn(value, 1, 3);
-    if (name == "FrenoSoccorso")
+    if (name == wxS("FrenoSoccorso"))
         return m_setFrenoSoccorso.count(value) > 0;
-    if (name == "FrenoStazionamento")
+    if (name == wxS("FrenoStazionamento"))
         return m_setFrenoStazionamento.count(value) > 0;
-    if (name == "NumTotaleAssi" || name == "NumAssiStazionamento")
+    if (name == wxS("NumTotaleAssi") || name == wxS("NumAssiStazionamento"))
         return DigitsIn(value, 1, 1);
     return false;
 }
@@ -502,18 +502,18 @@ bool ACCManager::CheckDatiLibrettoVeicoloField(const wxString& name, const wxStr
 bool ACCManager::CheckVisIdentificazioneVeicoloField(const wxString& name,
                                                      const wxString& value) const
 {
-    if (name == "DataControlli")
+    if (name == wxS("DataControlli"))
         return value.empty() || acceptance::IsToday(value);
-    if (name == "OraInizioControlli" || name == "OraFineControlli")
+    if (name == wxS("OraInizioControlli") || name == wxS("OraFineControlli"))
         return value.empty() || IsValidTime(value);
-    if (name == "Targa_91" || name == "Telaio_92" || name == "Targa_101" || name == "Telaio_102")
+    if (name == wxS("Targa_91") || name == wxS("Telaio_92") || name == wxS("Targa_101") || name == wxS("Telaio_102"))
         return IsVisualOutcome(value, false);
     return LengthIn(value, 0, 50);
 }
 
 bool ACCManager::CheckEsitoComplessivoField(const wxString& name, const wxString& value) const
 {
-    if (name == "EsitoRevisione")
+    if (name == wxS("EsitoRevisione"))
         return value.empty();
     return true;
 }

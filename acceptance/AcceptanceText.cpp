@@ -128,10 +128,10 @@ std::vector<wxString> GroupPath(const wxString& name)
     wxString current;
     for (size_t i = 0; i <= name.length(); ++i) {
         if (i == name.length() || name[i] == '/') {
-            if (current == "..") {
+            if (current == wxS("..")) {
                 if (!parts.empty())
                     parts.pop_back();
-            } else if (!current.empty() && current != ".") {
+            } else if (!current.empty() && current != wxS(".")) {
                 parts.push_back(current);
             }
             current.clear();

@@ -92,14 +92,14 @@ bool IsValidTime(const wxString& value)
 
 bool IsVisualOutcome(const wxString& value, bool mandatory)
 {
-    if (value == "R" || value == "A" || value == "I" || value == "E")
+    if (value == wxS("R") || value == wxS("A") || value == wxS("I") || value == wxS("E"))
         return true;
     return !mandatory && value.empty();
 }
 
 wxString TodayText()
 {
-    return wxDateTime::Today().Format("%d%m%Y");
+    return wxDateTime::Today().Format(wxS("%d%m%Y"));
 }
 
 bool IsToday(const wxString& value)

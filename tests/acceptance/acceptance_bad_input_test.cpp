@@ -2,6 +2,7 @@
 // wrong "valid"; and the file is never changed.
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
 
 #include "acceptance/ACCManager.h"
 #include "acceptance/acceptance_fixture.h"
@@ -112,14 +113,35 @@ TEST(AcceptanceBadInput, AccentedLettersCountOnceInUtf8AndLatin1)
                                row));
 }
 
-TEST(AcceptanceBadInput, DirectoryAsPath)
+TEST(AcceptanceBadInput, PathThatIsNoRegularFile)
 {
+    // A FIFO would block a plain open until a writer came: it must fail at once instead.
     TempDir dir;
-    ACCManager manager(dir.Path());
-    EXPECT_FALSE(manager.m_loaded);
+    const wxString fifo = dir.File("26000001.ACC");
+    ASSERT_EQ(mkfifo(fifo.fn_str(), 0600), 0);
+    for (const wxString& path : {dir.Path(), fifo, wxString("/dev/null")}) {
+        ACCManager manager(path);
+        EXPECT_FALSE(manager.m_loaded) << path;
+        EXPECT_EQ(manager.m_lastError, wxString::Format("Error opening the file \"%s\"!", path));
+        wxString error;
+        EXPECT_FALSE(manager.Validate(error));
+        EXPECT_EQ(error, "Acceptance file not yet loaded!");
+    }
+}
+
+TEST(AcceptanceBadInput, FileReplacedBetweenLoadAndValidation)
+{
+    // The lines are those of the load; the content check reads the disk again. A file that
+    // held nothing at the load fails on its sections even when a valid one took its place.
+    TempDir dir;
+    const wxString path = dir.File("26000001.ACC");
+    ASSERT_TRUE(WriteBytes(path, "\r\n\r\n"));
+    ACCManager manager(path);
+    ASSERT_TRUE(manager.m_loaded);
+    ASSERT_TRUE(AcceptanceFile(Vehicle::Heavy).Write(path));
     wxString error;
     EXPECT_FALSE(manager.Validate(error));
-    EXPECT_EQ(error, "Acceptance file not yet loaded!");
+    EXPECT_EQ(error, "Error: missing section '[DatiLibrettoVeicolo]'");
 }
 
 TEST(AcceptanceBadInput, LongLine)

@@ -346,6 +346,13 @@ TEST(AcceptanceManager, StructureCheck)
                  static_cast<int>(f.Lines().size() + 1));
          }},
         {"bus section in a lorry", Vehicle::Heavy,
+         [](AcceptanceFile& f) { f.InsertRow(f.RowOfHeader(kSteering), kBus); },
+         [](const AcceptanceFile& f) {
+             return wxString::Format(
+                 "Error at row %d in acceptance file: invalid section '[Vis_CtrlSupplBus]'.",
+                 f.RowOfHeader(kSteering));
+         }},
+        {"header that is no section first", Vehicle::Heavy,
          [](AcceptanceFile& f) { f.InsertRow(1, kBus); },
          Fixed("Error at row 1 in acceptance file: invalid row.")},
         {"bus without its section", Vehicle::Bus,

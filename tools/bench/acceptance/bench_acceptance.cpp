@@ -1,0 +1,107 @@
+// Validating acceptance files as the main window does at Execute: construct (which loads),
+// then Validate. A typical heavy-bus file, 10,000 distinct files on disk.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include <wx/datetime.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+
+#include "acceptance/ACCManager.h"
+#include "bench_util.h"
+
+namespace {
+
+const int kFiles = 10000;
+
+std::string ReadAll(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Replace(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer initializer(argc, argv);
+    if (!initializer.IsOk())
+        return 1;
+
+    std::string bus = ReadAll(TAVO_BUS_TEMPLATE);
+    if (bus.empty()) {
+        std::fprintf(stderr, "no template %s\n", TAVO_BUS_TEMPLATE);
+        return 1;
+    }
+    Replace(bus, "@TODAY@", wxDateTime::Today().Format("%d%m%Y").ToStdString());
+    Replace(bus, "\n", "\r\n");
+
+    std::string pattern = (wxFileName::GetTempDir() + "/tavo-bench-XXXXXX").ToStdString();
+    if (!mkdtemp(pattern.data()))
+        return 1;
+    const wxString dir = wxString::FromUTF8(pattern.c_str());
+    std::vector<wxString> paths;
+    for (int i = 0; i < kFiles; ++i) {
+        std::string text = bus;
+        char plate[16];
+        std::snprintf(plate, sizeof plate, "GH%05dJK", i);
+        Replace(text, "Targa=GH789JK", std::string("Targa=") + plate);
+        const wxString path = wxString::Format("%s/%02d%06d.ACC", dir, 26, i);
+        std::ofstream(path.fn_str(), std::ios::binary) << text;
+        paths.push_back(path);
+    }
+
+    std::vector<double> times;
+    times.reserve(kFiles);
+    long rssAfter1000 = 0;
+    int invalid = 0;
+    wxString firstError;
+    const double cpuStart = bench::ThreadCpuMs();
+    const double wallStart = bench::NowMs();
+    for (int i = 0; i < kFiles; ++i) {
+        const double start = bench::NowMs();
+        {
+            ACCManager manager(paths[i]);
+            wxString error;
+            if (!manager.m_loaded || !manager.Validate(error)) {
+                if (!invalid++)
+                    firstError = manager.m_lastError;
+            }
+        }
+        times.push_back(bench::NowMs() - start);
+        if (i + 1 == 1000)
+            rssAfter1000 = bench::CurrentRssKiB();
+    }
+    const double wall = bench::NowMs() - wallStart;
+    const double cpu = bench::ThreadCpuMs() - cpuStart;
+    const long rssAfterAll = bench::CurrentRssKiB();
+
+    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+
+    if (invalid) {
+        std::fprintf(stderr, "%d files failed validation: %s\n", invalid,
+                     static_cast<const char*>(firstError.utf8_str()));
+        return 1;
+    }
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    bench::Report("heavy-bus file, load + Validate: median per file", bench::Median(times), "ms",
+                  "<= 0.5 ms");
+    bench::Report("  95th percentile per file", sorted[sorted.size() * 95 / 100], "ms");
+    bench::Report("  mean per file (wall)", wall / kFiles, "ms");
+    bench::Report("  mean per file (CPU)", cpu / kFiles, "ms");
+    bench::Report("resident memory after 1,000 files", rssAfter1000 / 1024.0, "MiB");
+    bench::Report("resident memory after 10,000 files", rssAfterAll / 1024.0, "MiB",
+                  "same as after 1,000");
+    bench::Report("peak resident memory", bench::PeakRssKiB() / 1024.0, "MiB");
+    return 0;
+}

@@ -217,13 +217,8 @@ TEST_F(MainWindowLayout, HandlersNotOverriddenSkipTheirEvents)
 
 TEST_F(MainWindowLayout, RebuiltWindowIsConnectedAfresh)
 {
-    std::vector<std::string> first;
-    std::vector<std::string> second;
-    delete new MainWindow(&first);
-    std::unique_ptr<MainWindow> frame(new MainWindow(&second));
-    gui_test::Click(frame->m_btnExec);
-    EXPECT_TRUE(first.empty());
-    EXPECT_EQ(std::vector<std::string>{"OnBtnExec"}, second);
+    gui_test::ExpectConnectedAfresh<MainWindow>(
+        [](MainWindow& frame) { gui_test::Click(frame.m_btnExec); }, "OnBtnExec");
 }
 
 TEST_F(MainWindowLayout, GeometryIsStoredOnDestructionAndRestoredAtTheNextBuild)

@@ -243,7 +243,8 @@ public:
             if (layout.first == m_layout)
                 return Take(layout.second);
         }
-        std::fprintf(stderr, "no layout called %s\n", static_cast<const char*>(m_layout.utf8_str()));
+        std::fprintf(stderr, "no layout called %s\n",
+                     static_cast<const char*>(m_layout.utf8_str()));
         return 1;
     }
 

@@ -31,10 +31,11 @@ void InitBitmapResources()
 {
     // The memory file system may not be installed yet: probe it with a file of our own and
     // add a handler only when the probe cannot be opened, so there is never a second one.
-    wxMemoryFSHandler::AddFile(wxString(kFolder) + "dummy_file", wxString("dummy one"));
+    const wxString probeName = wxString(kFolder) + "dummy_file";
+    wxMemoryFSHandler::AddFile(probeName, wxString("dummy one"));
     wxFileSystem fileSystem;
-    std::unique_ptr<wxFSFile> probe(fileSystem.OpenFile(wxString("memory:") + kFolder + "dummy_file"));
-    wxMemoryFSHandler::RemoveFile(wxString(kFolder) + "dummy_file");
+    std::unique_ptr<wxFSFile> probe(fileSystem.OpenFile("memory:" + probeName));
+    wxMemoryFSHandler::RemoveFile(probeName);
     if (!probe)
         wxFileSystem::AddHandler(new wxMemoryFSHandler);
 

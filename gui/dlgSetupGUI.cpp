@@ -21,7 +21,8 @@ dlgSetupGUI::dlgSetupGUI(wxWindow* parent, wxWindowID id, const wxString& title,
 
     m_comboLanguage = new wxBitmapComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                            wxDefaultSize, 0, NULL, wxCB_READONLY);
-    m_comboLanguage->SetMinSize(wxSize(-1, 22));
+    // At least 22 pixels high, and never lower than the toolkit draws a combo box.
+    m_comboLanguage->SetMinSize(wxSize(-1, wxMax(22, m_comboLanguage->GetBestSize().y)));
     m_boxLanguage->Add(m_comboLanguage, 1, wxALL, 5);
 
     m_boxPort = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Communication port")),

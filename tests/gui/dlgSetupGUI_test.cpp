@@ -178,13 +178,8 @@ TEST_F(SetupDialogLayout, CancelAndEscapeEndTheModalLoopWithoutAHandler)
 
 TEST_F(SetupDialogLayout, RebuiltDialogIsConnectedAfresh)
 {
-    std::vector<std::string> first;
-    std::vector<std::string> second;
-    delete new SetupDialog(&first);
-    SetupDialog dialog(&second);
-    gui_test::Click(dialog.m_btnTest);
-    EXPECT_TRUE(first.empty());
-    EXPECT_EQ(std::vector<std::string>{"OnBtnTest"}, second);
+    gui_test::ExpectConnectedAfresh<SetupDialog>(
+        [](SetupDialog& dialog) { gui_test::Click(dialog.m_btnTest); }, "OnBtnTest");
 }
 
 }  // namespace

@@ -217,29 +217,39 @@ TEST_F(MainWindowLayout, HandlersNotOverriddenSkipTheirEvents)
 
 TEST_F(MainWindowLayout, RebuiltWindowIsConnectedAfresh)
 {
-    std::vector<std::string> first;
-    std::vector<std::string> second;
-    delete new MainWindow(&first);
-    std::unique_ptr<MainWindow> frame(new MainWindow(&second));
-    gui_test::Click(frame->m_btnExec);
-    EXPECT_TRUE(first.empty());
-    EXPECT_EQ(std::vector<std::string>{"OnBtnExec"}, second);
+    gui_test::ExpectConnectedAfresh<MainWindow>(
+        [](MainWindow& frame) { gui_test::Click(frame.m_btnExec); }, "OnBtnExec");
 }
 
 TEST_F(MainWindowLayout, GeometryIsStoredOnDestructionAndRestoredAtTheNextBuild)
 {
     const wxString group = "/Persistent_Options/Window/frmMainGUI";
     ASSERT_FALSE(m_config.Config().HasGroup(group));
-    {
-        std::unique_ptr<MainWindow> frame(new MainWindow);
+    // Closing the program destroys the frame later, from the event loop; a direct delete
+    // must store the geometry as well.
+    enum class End { Delete, Destroy };
+    const struct {
+        End end;
+        wxRect rect;
+    } cases[] = {{End::Delete, wxRect(40, 30, 780, 590)},
+                 {End::Destroy, wxRect(60, 50, 700, 520)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end == End::Delete ? "delete" : "Destroy");
+        MainWindow* frame = new MainWindow;
         frame->Show();
-        frame->SetSize(wxRect(40, 30, 780, 590));
-    }
-    EXPECT_TRUE(m_config.Config().HasGroup(group));
+        frame->SetSize(c.rect);
+        if (c.end == End::Delete) {
+            delete frame;
+        } else {
+            frame->Destroy();
+            wxTheApp->ProcessIdle();  // deletes the windows waiting for it
+        }
+        EXPECT_TRUE(m_config.Config().HasGroup(group));
 
-    std::unique_ptr<MainWindow> frame(new MainWindow);
-    EXPECT_EQ(wxSize(780, 590), frame->GetSize());
-    EXPECT_EQ(wxPoint(40, 30), frame->GetPosition());
+        std::unique_ptr<MainWindow> next(new MainWindow);
+        EXPECT_EQ(c.rect.GetSize(), next->GetSize());
+        EXPECT_EQ(c.rect.GetPosition(), next->GetPosition());
+    }
 }
 
 TEST_F(MainWindowLayout, FirstStartIsCentredOnTheScreen)

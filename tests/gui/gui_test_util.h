@@ -1,6 +1,10 @@
 #pragma once
 // Helpers shared by the layout tests.
 
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include <wx/event.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/validate.h>
 #include <wx/window.h>
 
 #include "support/test_support.h"
@@ -92,5 +97,48 @@ inline bool Click(wxWindow* control, wxEventType type = wxEVT_BUTTON)
     event.SetEventObject(control);
     return control->ProcessWindowEvent(event);
 }
+
+// Builds a recording window, destroys it, builds another and fires one event at it: only the
+// new window's handler may see it, exactly once.
+template <typename Window, typename Fire>
+void ExpectConnectedAfresh(Fire fire, const std::string& expectedCall)
+{
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    delete new Window(&first);
+    std::unique_ptr<Window> window(new Window(&second));
+    fire(*window);
+    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(std::vector<std::string>{expectedCall}, second);
+}
+
+// Same size and the same pixels, transparency included.
+inline bool SameImage(const wxImage& a, const wxImage& b)
+{
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize() || a.HasAlpha() != b.HasAlpha())
+        return false;
+    const size_t pixels = static_cast<size_t>(a.GetWidth()) * a.GetHeight();
+    if (std::memcmp(a.GetData(), b.GetData(), pixels * 3) != 0)
+        return false;
+    return !a.HasAlpha() || std::memcmp(a.GetAlpha(), b.GetAlpha(), pixels) == 0;
+}
+
+// Counts the times the framework moves data into the window it is set on: the default
+// handling of the dialog initialisation event does that for every child.
+class TransferProbe : public wxValidator {
+public:
+    explicit TransferProbe(int* count) : m_count(count) {}
+    wxObject* Clone() const override { return new TransferProbe(m_count); }
+    bool TransferToWindow() override
+    {
+        ++*m_count;
+        return true;
+    }
+    bool TransferFromWindow() override { return true; }
+    bool Validate(wxWindow*) override { return true; }
+
+private:
+    int* m_count;
+};
 
 }  // namespace gui_test

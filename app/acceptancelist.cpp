@@ -1,11 +1,10 @@
 #include "app/acceptancelist.h"
 
-#include <wx/convauto.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/wfstream.h>
 
+#include "acceptance/AcceptanceText.h"
 #include "platform/casefiles.h"
 
 wxDirTraverseResult wxDirTraverserACC::OnFile(const wxString& filename)
@@ -34,17 +33,16 @@ AcceptanceRow ReadAcceptanceRow(const wxString& path)
 {
     AcceptanceRow row;
     wxLogNull quiet;  // a file removed or locked meanwhile just gives an empty row
-    // Only plain files are read: opening a pipe that carries an acceptance file's name would
-    // block the window until something writes into it.
-    if (!wxFileName::FileExists(path))
+    // The same INI reading as the acceptance check, so the list and the check agree on every
+    // encoding; it reads only plain files (a pipe named like an acceptance file would block the
+    // window) and stays fast on huge or hostile files.
+    const std::unique_ptr<wxFileConfig> ini = acceptance::OpenAcceptanceConfig(
+        path, {{wxS("DatiLibrettoVeicolo"), {wxS("Fabbrica"), wxS("Targa"), wxS("Telaio")}}});
+    if (!ini)
         return row;
-    wxFileInputStream stream(path);
-    if (!stream.IsOk())
-        return row;
-    wxFileConfig ini(stream, wxConvAuto());
-    row.Fabbrica = ini.Read("/DatiLibrettoVeicolo/Fabbrica", wxString()).Trim(true).Trim(false);
-    row.Targa = ini.Read("/DatiLibrettoVeicolo/Targa", wxString()).Trim(true).Trim(false);
-    row.Telaio = ini.Read("/DatiLibrettoVeicolo/Telaio", wxString()).Trim(true).Trim(false);
+    row.Fabbrica = ini->Read("/DatiLibrettoVeicolo/Fabbrica", wxString()).Trim(true).Trim(false);
+    row.Targa = ini->Read("/DatiLibrettoVeicolo/Targa", wxString()).Trim(true).Trim(false);
+    row.Telaio = ini->Read("/DatiLibrettoVeicolo/Telaio", wxString()).Trim(true).Trim(false);
     return row;
 }
 

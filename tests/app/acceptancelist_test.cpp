@@ -102,6 +102,17 @@ TEST(FindAcceptanceFiles, MissingFolder)
     EXPECT_TRUE(found.empty());
 }
 
+// UTF-16 little endian with its byte-order mark, for ASCII text.
+std::string Utf16Le(const std::string& ascii)
+{
+    std::string bytes("\xff\xfe");
+    for (char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
 TEST(ReadAcceptanceRow, TrimsValuesAndTakesEmptyForWhatIsMissing)
 {
     TempDir dir;
@@ -116,6 +127,9 @@ TEST(ReadAcceptanceRow, TrimsValuesAndTakesEmptyForWhatIsMissing)
         {std::string("\x00\x01\xff\xfe\x80[DatiLibrettoVeicolo]\x00\x9f", 12), {"", "", ""}},
         {"\xef\xbb\xbf[DatiLibrettoVeicolo]\r\nFabbrica=CITRO\xc3\x8bN\r\n",
          {wxString::FromUTF8("CITRO\xc3\x8bN"), "", ""}},
+        // Latin-1 without a mark, and UTF-16 with one: read as the acceptance check reads them.
+        {"[DatiLibrettoVeicolo]\nFabbrica=CITRO\xcbN\n", {wxString::FromUTF8("CITRO\xc3\x8bN"), "", ""}},
+        {Utf16Le("[DatiLibrettoVeicolo]\r\nTarga=XY\r\nTelaio=Z1\r\n"), {"", "XY", "Z1"}},
     };
     int n = 0;
     for (const Case& c : cases) {

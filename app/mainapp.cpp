@@ -1,12 +1,11 @@
 #include "app/mainapp.h"
 
-#include <wx/filefn.h>
 #include <wx/image.h>
-#include <wx/stdpaths.h>
 
 #include "app/apppaths.h"
 #include "app/frmmain.h"
 #include "app/translationhelper.h"
+#include "platform/executable.h"
 #include "resources/resources.h"
 
 mainApp::mainApp()
@@ -22,8 +21,7 @@ bool mainApp::OnInit()
 {
     wxInitAllImageHandlers();
 
-    const wxString exe =
-        AbsoluteExecutablePath(argv[0], wxGetCwd(), wxStandardPaths::Get().GetExecutablePath());
+    const wxString exe = platform::ExecutablePath();
     m_translationHelper = new wxTranslationHelper(*this, CatalogFolderOf(exe), false);
     m_iniPath = SettingsFileOf(exe, GetAppName());
     m_translationHelper->SetConfigPath(m_iniPath);

@@ -14,6 +14,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/executable.h"
+
 namespace {
 
 // The receiving thread never waits longer than this before it looks at the stop signal again,
@@ -23,17 +25,10 @@ constexpr int kWriteLimitMs = 1000;
 // The ring holds at most one byte less than its size, so "full" and "empty" differ.
 constexpr unsigned kRingCapacity = 255;
 
+// The folder is fixed for the life of the process.
 const std::string& ExecutableFolder()
 {
-    static const std::string folder = [] {
-        char path[PATH_MAX];
-        const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-        if (n <= 0)
-            return std::string(".");
-        std::string exe(path, static_cast<size_t>(n));
-        const size_t slash = exe.rfind('/');
-        return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
-    }();
+    static const std::string folder(platform::ExecutableFolder().fn_str());
     return folder;
 }
 

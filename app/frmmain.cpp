@@ -10,8 +10,11 @@
 #include <wx/utils.h>
 
 #include "app/acceptancelist.h"
+#include "acceptance/ACCManager.h"
 #include "app/dlgsetup.h"
-#include "platform/messagebox.h"
+#include "gui/messagebox.h"
+#include "measurement/endmeasureevent.h"
+#include "measurement/frmmeasurement.h"
 
 #define wxLOG_COMPONENT "TAVO_ZEL9/MAIN"
 
@@ -51,6 +54,7 @@ frmMain::frmMain(wxWindow* parent, wxTranslationHelper* translationHelper,
 
     Show();
     ListAcceptanceFiles();
+    Bind(wxEVT_END_MEASURE, &frmMain::OnEndMeasure, this);
 
     if (m_setup->AutoStartOnSingleRev && m_accFiles.size() == 1) {
         // Processed once the main loop runs, as if the operator had pressed Execute.
@@ -92,7 +96,7 @@ void frmMain::ListAcceptanceFiles()
         }
         m_listOverhauls->Thaw();
     } else {
-        platform::MessageBox(
+        gui::MessageBox(
             wxString::Format(
                 _("Directory \"%s\" does not exist!\nCorrect \"DIR_FAR\" value in 'ini' file."),
                 dir),
@@ -107,10 +111,10 @@ void frmMain::ListAcceptanceFiles()
             if (check.greyed[i])
                 m_listOverhauls->SetItemTextColour(i, GreyText());
         if (check.reported == DuplicateKind::Plate)
-            platform::MessageBox(_("There are one or more duplicate plate numbers!"),
+            gui::MessageBox(_("There are one or more duplicate plate numbers!"),
                                  _("Error listing acceptance files"), wxOK | wxICON_ERROR);
         else if (check.reported == DuplicateKind::Chassis)
-            platform::MessageBox(_("There are one or more duplicate chassis numbers!"),
+            gui::MessageBox(_("There are one or more duplicate chassis numbers!"),
                                  _("Error listing acceptance files"), wxOK | wxICON_ERROR);
     }
 }
@@ -126,6 +130,94 @@ void frmMain::OnListItemSelected(wxListEvent&)
     if (row < 0)
         return;
     m_btnExec->Enable(m_listOverhauls->GetItemTextColour(row) != GreyText());
+}
+
+void frmMain::OnBtnExec(wxCommandEvent&)
+{
+    // With one pending overhaul that one is meant, whatever the selection.
+    const long row = m_accFiles.size() == 1
+                         ? 0
+                         : m_listOverhauls->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (row < 0 || size_t(row) >= m_accFiles.size()) {
+        wxLogMessage("Nessuna revisione selezionata");
+        return;
+    }
+    m_accFile = wxFileName(m_accFiles[row]);
+
+    {
+        ACCManager manager(m_accFile.GetFullPath());
+        if (!manager.m_loaded) {
+            gui::MessageBox(manager.m_lastError, _("Overhaul error"), wxOK | wxICON_ERROR);
+            return;
+        }
+        wxString error;
+        if (!manager.Validate(error)) {
+            gui::MessageBox(
+                wxString::Format(_("Error validating the acceptance file, unable to perform this "
+                                   "overhaul.\nBelow is a more detailed description of the "
+                                   "encountered error:\n\n%s"),
+                                 error),
+                _("Acceptance file not valid"), wxOK | wxICON_ERROR);
+            return;
+        }
+    }
+
+    frmMeasurement* measurement = new frmMeasurement(this, m_accFile, m_setup->COMPort, 1);
+    if (measurement->Init() != 0) {
+        m_accFile.Clear();
+        measurement->Destroy();
+        gui::MessageBox(_("Cannot execute the overhaul!\nThere was an error while communicating "
+                          "with the headlight tester."),
+                        _("Overhaul error"), wxOK | wxICON_ERROR);
+        return;
+    }
+
+    wxString refusal;
+    switch (measurement->StartOverhaul()) {
+    case 1:
+        refusal = _("Cannot execute the overhaul!\nThe headlight tester is busy. Perhaps there is "
+                    "a overhaul already going on.");
+        break;
+    case 3:
+        refusal = _("Cannot execute the overhaul!\nThe headlight tester reported that an "
+                    "overhaul is already underway.");
+        break;
+    case 7:
+        refusal = _("Cannot execute the overhaul!\nThe headlight tester reported bad data in "
+                    "overhaul request.");
+        break;
+    default:
+        // Every other result, link failures included, shows the window: the first poll finds
+        // the tester's state and reports it.
+        measurement->Show();
+        measurement->StartPolling();
+        return;
+    }
+    m_accFile.Clear();
+    measurement->Destroy();
+    gui::MessageBox(refusal, _("Overhaul error"), wxOK | wxICON_ERROR);
+}
+
+void frmMain::OnEndMeasure(wxEndMeasureEvent& event)
+{
+    const int outcome = event.GetOutcome();
+    wxLogMessage("Revisione terminata con esito %d", outcome);
+    if (outcome == END_MEASURE_WRITTEN) {
+        if (!wxRemoveFile(m_accFile.GetFullPath()))
+            gui::MessageBox(_("Can't delete acceptance file from disc!"), _("Overhaul warning"),
+                            wxOK | wxICON_EXCLAMATION);
+        if (m_setup->AutoCloseOnEnd) {
+            m_accFile.Clear();
+            Destroy();
+            return;
+        }
+        gui::MessageBox(_("Overhaul successfully completed. Data has been written to the disc!"),
+                        _("Overhaul completed"), wxOK | wxICON_INFORMATION);
+    } else if (outcome == END_MEASURE_NOT_CONFIRMED) {
+        gui::MessageBox(_("Overhaul aborted by user!"), _("Overhaul aborted"),
+                        wxOK | wxICON_EXCLAMATION);
+    }
+    m_accFile.Clear();
 }
 
 #undef wxLOG_COMPONENT

@@ -8,6 +8,8 @@
 
 #include "gui/frmMainGUI.h"
 
+class wxEndMeasureEvent;
+
 class dlgSetupClass;
 class wxPrintData;
 class wxTranslationHelper;
@@ -29,6 +31,8 @@ public:
     bool WatchFileSystem(bool create);
 
 protected:
+    void OnBtnExec(wxCommandEvent& event) override;
+    void OnEndMeasure(wxEndMeasureEvent& event);
     void OnListItemDeselected(wxListEvent& event) override;
     void OnListItemSelected(wxListEvent& event) override;
     void OnFileSystemEvent(wxFileSystemWatcherEvent& event);

@@ -46,6 +46,40 @@ private:
     int m_execClicks = 0;
 };
 
+// A main window whose Execute runs the real overhaul road.
+class DispatchMain : public frmMain {
+public:
+    using frmMain::frmMain;
+    ~DispatchMain() override
+    {
+        if (m_destroyed)
+            *m_destroyed = true;
+    }
+
+    wxListCtrl* List() const { return m_listOverhauls; }
+    wxButton* Exec() const { return m_btnExec; }
+    const wxArrayString& Files() const { return m_accFiles; }
+    const wxFileName& AccFile() const { return m_accFile; }
+    void SetAccFile(const wxString& path) { m_accFile = wxFileName(path); }
+    void Select(long row)
+    {
+        m_listOverhauls->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                      wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    }
+    // As a click on Execute does.
+    void ClickExec()
+    {
+        wxCommandEvent click(wxEVT_BUTTON, m_btnExec->GetId());
+        click.SetEventObject(m_btnExec);
+        m_btnExec->GetEventHandler()->ProcessEvent(click);
+    }
+    // Set when the window is deleted.
+    void WatchDestruction(bool* flag) { m_destroyed = flag; }
+
+private:
+    bool* m_destroyed = nullptr;
+};
+
 // The settings file and exchange folder of one test.
 class Station {
 public:
@@ -66,6 +100,9 @@ public:
         return std::make_unique<TestMain>(nullptr, nullptr, Ini());
     }
 
+    // The main window with the real Execute; owned by the caller until it destroys itself.
+    DispatchMain* OpenDispatch() const { return new DispatchMain(nullptr, nullptr, Ini()); }
+
 private:
     testing_support::TempDir m_dir;
     wxString m_far;
@@ -85,6 +122,13 @@ inline bool PumpUntil(wxEventLoopBase& loop, const std::function<bool()>& done, 
         wxTheApp->ProcessPendingEvents();
     }
     return true;
+}
+
+// Lets the framework delete the windows that destroyed themselves.
+inline void DeletePendingWindows()
+{
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
 }
 
 // Runs the event loop for ms whatever happens.

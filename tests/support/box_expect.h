@@ -16,6 +16,13 @@ public:
         : m_message(message), m_caption(caption), m_style(style), m_answer(answer)
     {
     }
+    // The box belongs to a window (the default is a box without owner).
+    ExpectBox Owned() const
+    {
+        ExpectBox e(*this);
+        e.m_owned = true;
+        return e;
+    }
     ExpectBox Extended(const wxString& text) const
     {
         ExpectBox e(*this);
@@ -32,7 +39,10 @@ protected:
         const long kinds = wxOK | wxCANCEL | wxYES_NO | wxNO_DEFAULT | wxICON_MASK;
         EXPECT_EQ(dlg->GetMessageDialogStyle() & kinds, m_style & kinds)
             << "style of box \"" << m_message << "\"";
-        EXPECT_EQ(dlg->GetParent(), nullptr) << "boxes have no owner window";
+        if (m_owned)
+            EXPECT_NE(dlg->GetParent(), nullptr) << "box \"" << m_message << "\" has an owner";
+        else
+            EXPECT_EQ(dlg->GetParent(), nullptr) << "boxes have no owner window";
         if (m_checkExtended) {
             EXPECT_EQ(dlg->GetExtendedMessage(), m_extended);
         }
@@ -48,6 +58,7 @@ private:
     long m_style;
     int m_answer;
     bool m_checkExtended = false;
+    bool m_owned = false;
 };
 
 // Reports an unexpected box as a failure and dismisses it, so the run goes on.

@@ -1,0 +1,77 @@
+#pragma once
+// The window that runs one overhaul with the headlight tester (layout: frmMeasurementGUI):
+// identify the tester, start the overhaul, poll for the results, have them confirmed in the
+// report dialog and write the results file. The work itself is done by the overhaul steps of
+// measurement/overhaul.h; this class shows their failures and keeps the state of one overhaul.
+// It tells its parent how the overhaul ended with a wxEndMeasureEvent and destroys itself.
+
+#include <cstdint>
+#include <wx/arrstr.h>
+#include <wx/datetime.h>
+#include <wx/filename.h>
+#include <wx/textfile.h>
+#include <wx/timer.h>
+
+#include "gui/frmMeasurementGUI.h"
+#include "measurement/overhaul.h"
+#include "measurement/records.h"
+
+class TesterProtocol;
+class wxWindowDisabler;
+
+class frmMeasurement : public frmMeasurementGUI {
+public:
+    frmMeasurement(wxWindow* parent, const wxFileName& accFile, unsigned char comPort,
+                   unsigned char address);
+    ~frmMeasurement() override;
+
+    // 0, or -1 port not opened, -2 no answer to "ID", -3 protocol version, -4 no
+    // identification record, -5 the values shared with the tester cannot be read, -6 expiry
+    // date. The window has shown its own message; the caller destroys it.
+    int Init();
+    // The tester's answer digit (0 started), a link code, -4 for a malformed answer, -100
+    // without a link.
+    int StartOverhaul();
+    // Arms the first poll; -100 without a link.
+    int StartPolling();
+
+    bool ShowReport(VehicleInfo* vehicle, DeviceInfo* device, MeasureResults* results);
+    bool ParseResults(const wxString& record, MeasureResults* results);
+    bool CompilaRevisione(VehicleInfo* vehicle, DeviceInfo* device, MeasureResults* results);
+    void WriteFAR(wxTextFile& buffer, const DeviceInfo* device, const MeasureResults* results);
+    int WriteFAR_Tessa(wxTextFile& buffer, const VehicleInfo* vehicle, const DeviceInfo* device,
+                       const MeasureResults* results, const wxString& note);
+
+    // The folder of the key files ("keys" beside the executable unless set).
+    void SetKeyFolder(const wxString& folder) { m_keyFolder = folder; }
+
+protected:
+    void ComputeOverhaulIV();
+    void OnShow(wxShowEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnTextSetFocus(wxFocusEvent& event) override;
+    void OnBtnAbort(wxCommandEvent& event) override;
+
+    // Tells the parent the outcome and schedules the window's destruction.
+    void EndOverhaul(int outcome);
+    void DeleteTester();
+
+    wxWindow* m_parentWindow;
+    wxFileName m_accFile;
+    uint8_t m_comPort;
+    uint8_t m_address;
+    wxWindowDisabler* m_disabler = nullptr;
+    TesterProtocol* m_tester = nullptr;
+    DeviceInfo m_device;
+    VehicleInfo m_vehicle;
+    MeasureResults m_results;
+    wxDateTime m_startTime;
+    wxString m_operator;
+    wxTimer m_pollTimer;
+    uint8_t m_overhaulIV[16] = {};
+    wxArrayString m_notes;
+    bool m_secondGeneration = false;
+
+    wxString m_keyFolder;
+    overhaul::TesterKeys m_keys;
+};

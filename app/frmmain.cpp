@@ -11,7 +11,7 @@
 
 #include "app/acceptancelist.h"
 #include "app/dlgsetup.h"
-#include "platform/messagebox.h"
+#include "gui/messagebox.h"
 
 #define wxLOG_COMPONENT "TAVO_ZEL9/MAIN"
 
@@ -92,7 +92,7 @@ void frmMain::ListAcceptanceFiles()
         }
         m_listOverhauls->Thaw();
     } else {
-        platform::MessageBox(
+        gui::MessageBox(
             wxString::Format(
                 _("Directory \"%s\" does not exist!\nCorrect \"DIR_FAR\" value in 'ini' file."),
                 dir),
@@ -107,10 +107,10 @@ void frmMain::ListAcceptanceFiles()
             if (check.greyed[i])
                 m_listOverhauls->SetItemTextColour(i, GreyText());
         if (check.reported == DuplicateKind::Plate)
-            platform::MessageBox(_("There are one or more duplicate plate numbers!"),
+            gui::MessageBox(_("There are one or more duplicate plate numbers!"),
                                  _("Error listing acceptance files"), wxOK | wxICON_ERROR);
         else if (check.reported == DuplicateKind::Chassis)
-            platform::MessageBox(_("There are one or more duplicate chassis numbers!"),
+            gui::MessageBox(_("There are one or more duplicate chassis numbers!"),
                                  _("Error listing acceptance files"), wxOK | wxICON_ERROR);
     }
 }

@@ -9,8 +9,8 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
-#include "app/acceptancelist.h"
 #include "acceptance/ACCManager.h"
+#include "app/acceptancelist.h"
 #include "app/dlgsetup.h"
 #include "gui/messagebox.h"
 #include "measurement/endmeasureevent.h"

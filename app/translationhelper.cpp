@@ -12,7 +12,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/settingsfile.h"
-#include "platform/messagebox.h"
+#include "gui/messagebox.h"
 
 #define wxLOG_COMPONENT "TRANSLATION_HELPER"
 
@@ -108,7 +108,7 @@ void wxTranslationHelper::GetInstalledLanguages(wxArrayString& names, wxArrayLon
 
     if (!wxDir::Exists(m_searchPath)) {
         // Fixed texts: without catalogs there is nothing to translate them with.
-        platform::MessageBox("Could not find the translation files, a new installation should "
+        gui::MessageBox("Could not find the translation files, a new installation should "
                              "solve the problem.",
                              "TAVO_ZEL9 installation problem", wxOK | wxICON_EXCLAMATION, nullptr,
                              wxString::Format("Directory \"%s\" DOES NOT EXIST!!!", m_searchPath));

@@ -1,8 +1,8 @@
-#include "platform/messagebox.h"
+#include "gui/messagebox.h"
 
 #include <wx/msgdlg.h>
 
-namespace platform {
+namespace gui {
 
 int MessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent,
                const wxString& extendedMessage)
@@ -17,4 +17,4 @@ int MessageBox(const wxString& message, const wxString& caption, long style, wxW
     return dialog.ShowModal();
 }
 
-}  // namespace platform
+}  // namespace gui

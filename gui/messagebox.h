@@ -6,11 +6,11 @@
 
 class wxWindow;
 
-namespace platform {
+namespace gui {
 
 // Shows a modal, centred message box and returns the button pressed (wxID_OK, wxID_YES, ...).
 // style: the wxMessageDialog flags (wxOK, wxYES_NO, wxNO_DEFAULT, wxICON_...).
 int MessageBox(const wxString& message, const wxString& caption, long style,
                wxWindow* parent = nullptr, const wxString& extendedMessage = wxString());
 
-}  // namespace platform
+}  // namespace gui

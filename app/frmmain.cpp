@@ -12,10 +12,9 @@
 #include "app/acceptancelist.h"
 #include "app/dlgsetup.h"
 #include "platform/messagebox.h"
+#include "report/printdata.h"
 
 #define wxLOG_COMPONENT "TAVO_ZEL9/MAIN"
-
-wxPrintData* g_printData = nullptr;
 
 namespace {
 

@@ -9,11 +9,7 @@
 #include "gui/frmMainGUI.h"
 
 class dlgSetupClass;
-class wxPrintData;
 class wxTranslationHelper;
-
-// Print settings for the whole process (A4), kept between prints; owned by the main window.
-extern wxPrintData* g_printData;
 
 class frmMain : public frmMainGUI {
 public:

@@ -11,8 +11,9 @@
 #include <wx/log.h>
 
 #include "app/acceptancelist.h"
+#include "report/printdata.h"
 #include "tests/app/acc_fixture.h"
-#include "tests/app/box_expect.h"
+#include "support/box_expect.h"
 #include "tests/app/main_window.h"
 #include "tests/app/tolerated_asserts.h"
 

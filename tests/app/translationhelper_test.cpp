@@ -9,7 +9,7 @@
 #include "app/settingsfile.h"
 #include "app/translationhelper.h"
 #include "support/test_support.h"
-#include "tests/app/box_expect.h"
+#include "support/box_expect.h"
 
 using app_testing::ExpectBox;
 using testing_support::ReadBytes;

@@ -5,7 +5,7 @@
 #include <wx/fswatcher.h>
 
 #include "tests/app/acc_fixture.h"
-#include "tests/app/box_expect.h"
+#include "support/box_expect.h"
 #include "tests/app/main_window.h"
 
 using namespace app_testing;

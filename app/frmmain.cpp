@@ -15,10 +15,9 @@
 #include "gui/messagebox.h"
 #include "measurement/endmeasureevent.h"
 #include "measurement/frmmeasurement.h"
+#include "report/printdata.h"
 
 #define wxLOG_COMPONENT "TAVO_ZEL9/MAIN"
-
-wxPrintData* g_printData = nullptr;
 
 namespace {
 

@@ -11,11 +11,7 @@
 class wxEndMeasureEvent;
 
 class dlgSetupClass;
-class wxPrintData;
 class wxTranslationHelper;
-
-// Print settings for the whole process (A4), kept between prints; owned by the main window.
-extern wxPrintData* g_printData;
 
 class frmMain : public frmMainGUI {
 public:

@@ -11,6 +11,7 @@
 #include <wx/log.h>
 
 #include "app/acceptancelist.h"
+#include "report/printdata.h"
 #include "tests/app/acc_fixture.h"
 #include "support/box_expect.h"
 #include "tests/app/main_window.h"

@@ -1,0 +1,95 @@
+// The report dialog; its layout partner is dlgReportGUI (gui/dlgReportGUI.cpp).
+#include "report/dlgreport.h"
+
+#include <wx/msgdlg.h>
+
+#include "gui/messagebox.h"
+#include "report/reporttext.h"
+#include "resources/resources.h"
+
+dlgReport::dlgReport(wxWindow* parent, VehicleInfo* vehicle, DeviceInfo* device,
+                     MeasureResults* results)
+    : dlgReportGUI(parent, wxID_ANY, _("Overhaul report"), wxDefaultPosition, wxSize(-1, -1),
+                   wxCAPTION | wxSYSTEM_MENU),
+      m_vehicle(vehicle),
+      m_device(device),
+      m_results(results)
+{
+    SetIcon(resources::Icon("icnMain"));
+
+    wxFont boxFont = m_boxCar->GetStaticBox()->GetFont();
+    boxFont.SetPointSize(12);
+    for (wxStaticBoxSizer* box : {m_boxCar, m_boxEquipment, m_boxOverhaul})
+        box->GetStaticBox()->SetFont(boxFont);
+
+    m_labelManualEntry->SetLabel("* " + m_labelManualEntry->GetLabel());
+
+    m_valueCarManufacturer->SetLabel(m_vehicle->Fabbrica);
+    m_valueCarModel->SetLabel(m_vehicle->Tipo);
+    m_valueCarPlate->SetLabel(m_vehicle->Targa);
+    m_valueCarChassis->SetLabel(m_vehicle->Telaio);
+
+    m_valueEquipManufacturer->SetLabel(m_device->Marca);
+    m_valueEquipModel->SetLabel(m_device->Tipo);
+    m_valueEquipHomologation->SetLabel(m_device->NumOmologa);
+    m_valueEquipSerial->SetLabel(m_device->NumSerie);
+    m_valueEquipSoftwareVersion->SetLabel(m_device->NumVersioneSoftware);
+    m_valueEquipExpiration->SetLabel(report::ExpiryDateText(m_device->DataScadenza));
+
+    m_valueBeamHeight->SetLabel(report::HeightText(m_results->AltezzaAnab));
+    m_valueBeamTilt->SetLabel(report::TiltText(m_results->InclinazioneAnab));
+    m_valueBeamType->SetLabel(report::BeamTypeText(m_results->TipoAnab));
+
+    struct Row {
+        const BeamResult& beam;
+        wxStaticText* vert;
+        wxStaticText* horz;
+        wxStaticText* lux;
+    };
+    const Row rows[] = {
+        {m_results->AnabSx, m_valueLowLeftVert, m_valueLowLeftHorz, m_valueLowLeftLux},
+        {m_results->AnabDx, m_valueLowRightVert, m_valueLowRightHorz, m_valueLowRightLux},
+        {m_results->AbbSx, m_valueHighLeftVert, m_valueHighLeftHorz, m_valueHighLeftLux},
+        {m_results->AbbDx, m_valueHighRightVert, m_valueHighRightHorz, m_valueHighRightLux},
+    };
+    for (const Row& row : rows) {
+        row.vert->SetLabel(GetResultText(row.beam.Vert));
+        row.horz->SetLabel(GetResultText(row.beam.Orizz));
+        row.lux->SetLabel(report::LuxText(row.beam.IllumLux));
+    }
+
+    // The note explains the "*" of a verdict; height, type and illuminance take no part.
+    for (const Row& row : rows) {
+        if (row.vert->GetLabel().EndsWith("*") || row.horz->GetLabel().EndsWith("*")) {
+            m_labelManualEntry->Show();
+            break;
+        }
+    }
+
+    // A shown note needs its room; the dialog stays where the layout centred it.
+    GetSizer()->Fit(this);
+}
+
+wxString dlgReport::GetResultText(const wxString& code)
+{
+    return report::ResultText(code);
+}
+
+void dlgReport::OnBtnOk(wxCommandEvent&)
+{
+    EndModal(0);
+}
+
+void dlgReport::OnBtnPrint(wxCommandEvent& event)
+{
+    event.Skip();
+}
+
+void dlgReport::OnBtnAbort(wxCommandEvent&)
+{
+    const int answer = gui::MessageBox(
+        _("Are you sure you want to abort the overhaul?\nThe data acquired will be lost!"),
+        _("Overhaul abort"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE);
+    if (answer == wxID_YES)
+        EndModal(-1);
+}

@@ -1,0 +1,3 @@
+#include "report/printdata.h"
+
+wxPrintData* g_printData = nullptr;

@@ -1,0 +1,229 @@
+// The report dialog: what it shows from the records, the manual-entry note, OK and Abort.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <wx/datetime.h>
+#include <wx/image.h>
+
+#include "report/dlgreport.h"
+#include "support/box_expect.h"
+#include "tests/report/report_records.h"
+
+using app_testing::ExpectBox;
+using report_testing::Beam;
+using report_testing::Overhaul;
+
+namespace {
+
+class ReportDialog : public dlgReport {
+public:
+    explicit ReportDialog(Overhaul& o) : dlgReport(nullptr, &o.vehicle, &o.device, &o.results) {}
+
+    using dlgReportGUI::m_boxCar;
+    using dlgReportGUI::m_boxEquipment;
+    using dlgReportGUI::m_boxOverhaul;
+    using dlgReportGUI::m_btnAbort;
+    using dlgReportGUI::m_btnOk;
+    using dlgReportGUI::m_labelManualEntry;
+    using dlgReportGUI::m_valueBeamHeight;
+    using dlgReportGUI::m_valueBeamTilt;
+    using dlgReportGUI::m_valueBeamType;
+    using dlgReportGUI::m_valueCarChassis;
+    using dlgReportGUI::m_valueCarManufacturer;
+    using dlgReportGUI::m_valueCarModel;
+    using dlgReportGUI::m_valueCarPlate;
+    using dlgReportGUI::m_valueEquipExpiration;
+    using dlgReportGUI::m_valueEquipHomologation;
+    using dlgReportGUI::m_valueEquipManufacturer;
+    using dlgReportGUI::m_valueEquipModel;
+    using dlgReportGUI::m_valueEquipSerial;
+    using dlgReportGUI::m_valueEquipSoftwareVersion;
+    using dlgReportGUI::m_valueHighLeftHorz;
+    using dlgReportGUI::m_valueHighLeftLux;
+    using dlgReportGUI::m_valueHighLeftVert;
+    using dlgReportGUI::m_valueHighRightHorz;
+    using dlgReportGUI::m_valueHighRightLux;
+    using dlgReportGUI::m_valueHighRightVert;
+    using dlgReportGUI::m_valueLowLeftHorz;
+    using dlgReportGUI::m_valueLowLeftLux;
+    using dlgReportGUI::m_valueLowLeftVert;
+    using dlgReportGUI::m_valueLowRightHorz;
+    using dlgReportGUI::m_valueLowRightLux;
+    using dlgReportGUI::m_valueLowRightVert;
+};
+
+void Click(wxWindow* button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+// Runs the dialog modally and does `actions` inside its loop. A dialog the actions left open
+// is closed with 99, so a failing test ends instead of hanging.
+int RunModal(wxDialog& dialog, std::function<void()> actions)
+{
+    dialog.CallAfter([&dialog, actions] {
+        actions();
+        if (dialog.IsModal())
+            dialog.EndModal(99);
+    });
+    return dialog.ShowModal();
+}
+
+class ReportDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxInitAllImageHandlers();
+    }
+};
+
+TEST_F(ReportDialogTest, ShowsTheRecordsTexts)
+{
+    Overhaul o;
+    o.results.AltezzaAnab = "#95";
+    o.results.InclinazioneAnab = -0.5f;
+    o.results.TipoAnab = "S";
+    o.results.AnabSx = Beam("R", "I", 'R', 0);
+    o.results.AnabDx = Beam("I", "N", 'I', 4294967295u);
+    o.results.AbbSx = Beam("", "r", 'N', 7);
+    o.results.AbbDx = Beam("N", "R", 'R', 123456);
+    ReportDialog dialog(o);
+
+    EXPECT_EQ("Overhaul report", dialog.GetTitle());
+    EXPECT_FALSE(dialog.HasFlag(wxCLOSE_BOX));
+    EXPECT_TRUE(dialog.GetIcon().IsOk());
+    for (wxStaticBoxSizer* box : {dialog.m_boxCar, dialog.m_boxEquipment, dialog.m_boxOverhaul})
+        EXPECT_EQ(12, box->GetStaticBox()->GetFont().GetPointSize());
+
+    const std::pair<wxStaticText*, wxString> labels[] = {
+        {dialog.m_valueCarManufacturer, "FIAT"},
+        {dialog.m_valueCarModel, "PUNTO 1.2 8V"},
+        {dialog.m_valueCarPlate, "AB123CD"},
+        {dialog.m_valueCarChassis, "ZFA18800000123456"},
+        {dialog.m_valueEquipManufacturer, "Officine Prova"},
+        {dialog.m_valueEquipModel, "ZEL9"},
+        {dialog.m_valueEquipHomologation, "OM 12345"},
+        {dialog.m_valueEquipSerial, "000123"},
+        {dialog.m_valueEquipSoftwareVersion, "1.04"},
+        {dialog.m_valueEquipExpiration, wxDateTime(31, wxDateTime::Dec, 2025).Format("%x")},
+        {dialog.m_valueBeamHeight, "95 cm"},
+        {dialog.m_valueBeamTilt, "-0.50%"},
+        {dialog.m_valueBeamType, "Symmetric"},
+        {dialog.m_valueLowLeftVert, "REGULAR"},
+        {dialog.m_valueLowLeftHorz, "IRREGULAR"},
+        {dialog.m_valueLowLeftLux, "0 lux/1m"},
+        {dialog.m_valueLowRightVert, "IRREGULAR"},
+        {dialog.m_valueLowRightHorz, "UNNECESSARY"},
+        {dialog.m_valueLowRightLux, "4294967295 lux/1m"},
+        {dialog.m_valueHighLeftVert, "UNNECESSARY"},
+        {dialog.m_valueHighLeftHorz, "UNNECESSARY"},
+        {dialog.m_valueHighLeftLux, "7 lux/1m"},
+        {dialog.m_valueHighRightVert, "UNNECESSARY"},
+        {dialog.m_valueHighRightHorz, "REGULAR"},
+        {dialog.m_valueHighRightLux, "123456 lux/1m"},
+    };
+    for (const auto& label : labels)
+        EXPECT_EQ(label.second, label.first->GetLabel()) << label.second;
+    EXPECT_NE("31122025", dialog.m_valueEquipExpiration->GetLabel());
+    EXPECT_FALSE(dialog.m_labelManualEntry->IsShown());
+}
+
+TEST_F(ReportDialogTest, HeightTiltAndTypeFromTable)
+{
+    struct Case {
+        const char* height;
+        float tilt;
+        const char* type;
+        const char* heightText;
+        const char* tiltText;
+        const char* typeText;
+    };
+    const Case cases[] = {
+        {"#95", 1.5f, "A", "95 cm", "1.50%", "Asymmetric"},
+        {"##95", -0.5f, "#A", "#95 cm", "-0.50%", "Asymmetric"},
+        {"", 0.0f, "#S", " cm", "0.00%", "Symmetric"},
+        {"120", 2.0f, "a", "120 cm", "2.00%", ""},
+        {"80", -4.0f, "", "80 cm", "-4.00%", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        Overhaul o;
+        o.results.AltezzaAnab = c.height;
+        o.results.InclinazioneAnab = c.tilt;
+        o.results.TipoAnab = c.type;
+        ReportDialog dialog(o);
+        EXPECT_EQ(c.heightText, dialog.m_valueBeamHeight->GetLabel());
+        EXPECT_EQ(c.tiltText, dialog.m_valueBeamTilt->GetLabel());
+        EXPECT_EQ(c.typeText, dialog.m_valueBeamType->GetLabel());
+    }
+}
+
+TEST_F(ReportDialogTest, ManualEntryNoteOnlyForAMarkedVerdict)
+{
+    struct Case {
+        const char* name;
+        std::function<void(MeasureResults&)> change;
+        bool noted;
+    };
+    const Case cases[] = {
+        {"none", [](MeasureResults&) {}, false},
+        {"manual height and type only",
+         [](MeasureResults& r) {
+             r.TipoAnab = "#A";
+             r.AltezzaAnab = "#90";
+         },
+         false},
+        {"low left vertical", [](MeasureResults& r) { r.AnabSx.Vert = "#R"; }, true},
+        {"low right horizontal", [](MeasureResults& r) { r.AnabDx.Orizz = "#I"; }, true},
+        {"high right horizontal", [](MeasureResults& r) { r.AbbDx.Orizz = "#R"; }, true},
+        {"mark alone", [](MeasureResults& r) { r.AbbSx.Vert = "#"; }, true},
+    };
+    Overhaul plain;
+    const int plainHeight = ReportDialog(plain).GetSize().y;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Overhaul o;
+        c.change(o.results);
+        ReportDialog dialog(o);
+        EXPECT_EQ(c.noted, dialog.m_labelManualEntry->IsShown());
+        EXPECT_EQ("* data is entered manually", dialog.m_labelManualEntry->GetLabel());
+        // A hidden note takes no room; a shown one gets its own.
+        if (c.noted)
+            EXPECT_GT(dialog.GetSize().y, plainHeight);
+        else
+            EXPECT_EQ(plainHeight, dialog.GetSize().y);
+    }
+}
+
+TEST_F(ReportDialogTest, OkEndsWithZero)
+{
+    Overhaul o;
+    ReportDialog dialog(o);
+    EXPECT_EQ(dialog.m_btnOk, dialog.GetDefaultItem());
+    EXPECT_EQ(0, RunModal(dialog, [&] { Click(dialog.m_btnOk); }));
+}
+
+TEST_F(ReportDialogTest, AbortAsksAndEndsOnlyOnYes)
+{
+    Overhaul o;
+    ReportDialog dialog(o);
+    const wxString question =
+        "Are you sure you want to abort the overhaul?\nThe data acquired will be lost!";
+    const long style = wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION;
+    bool openAfterNo = false;
+    const int result = RunModal(dialog, [&] {
+        wxTEST_DIALOG(Click(dialog.m_btnAbort),
+                      ExpectBox(question, "Overhaul abort", style, wxID_NO));
+        openAfterNo = dialog.IsModal();
+        wxTEST_DIALOG(Click(dialog.m_btnAbort),
+                      ExpectBox(question, "Overhaul abort", style, wxID_YES));
+    });
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(-1, result);
+}
+
+}  // namespace

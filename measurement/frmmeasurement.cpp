@@ -60,7 +60,7 @@ frmMeasurement::frmMeasurement(wxWindow* parent, const wxFileName& accFile,
 {
     SetIcon(resources::Icon("icnMain"));
     if (parent)
-        SetTitle(parent->GetTitle() + ": " + GetTitle());
+        SetTitle(parent->GetLabel() + ": " + GetTitle());
 
     wxFont font = m_boxVehicle->GetStaticBox()->GetFont();
     font.SetPointSize(12);

@@ -27,7 +27,7 @@ protected:
     void Open(const std::string& more = std::string())
     {
         station.WriteIni(station.Far(), more);
-        wxTEST_DIALOG(main = station.OpenDispatch());
+        EXPECT_NO_DIALOG(main = station.OpenDispatch());
         main->WatchDestruction(&destroyed);
     }
     void TearDown() override

@@ -1,16 +1,14 @@
 #pragma once
 // A main window on a temporary exchange folder, with the controls the tests look at.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/listctrl.h>
 #include <wx/settings.h>
-#include <wx/utils.h>
 
 #include "app/frmmain.h"
+#include "support/pump.h"
 #include "support/test_support.h"
 
 namespace app_testing {
@@ -108,33 +106,8 @@ private:
     wxString m_far;
 };
 
-// Runs the event loop until done() holds or the bound (ms) passes; true when done() held.
-inline bool PumpUntil(wxEventLoopBase& loop, const std::function<bool()>& done, int ms = 10000)
-{
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    while (!done()) {
-        if (wxGetLocalTimeMillis() > end)
-            return false;
-        if (loop.Pending())
-            loop.Dispatch();
-        else
-            wxMilliSleep(5);
-        wxTheApp->ProcessPendingEvents();
-    }
-    return true;
-}
-
-// Lets the framework delete the windows that destroyed themselves.
-inline void DeletePendingWindows()
-{
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-}
-
-// Runs the event loop for ms whatever happens.
-inline void PumpFor(wxEventLoopBase& loop, int ms)
-{
-    PumpUntil(loop, [] { return false; }, ms);
-}
+using testing_support::DeletePendingWindows;
+using testing_support::PumpFor;
+using testing_support::PumpUntil;
 
 }  // namespace app_testing

@@ -1,0 +1,516 @@
+// The measurement window against a simulated tester: the start, the polls, the checks of the
+// signed results, the report and the results file, with every box checked.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <wx/dir.h>
+#include <wx/textfile.h>
+
+#include "report/dlgreport.h"
+#include "support/box_expect.h"
+#include "tests/measurement/road_fixture.h"
+
+using namespace road_testing;
+using app_testing::ExpectBox;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
+namespace {
+
+const long kErrorBox = wxOK | wxICON_ERROR;
+const long kWarningBox = wxOK | wxICON_EXCLAMATION;
+const char* const kCommCaption = "Communication error";
+const char* const kMessageCaption = "Message error";
+const char* const kWriteCaption = "Error writing overhaul data";
+
+// The report dialog answered with OK (0) or a confirmed Abort (-1).
+wxExpectModal<dlgReport> Report(int answer = 0)
+{
+    return wxExpectModal<dlgReport>(answer);
+}
+
+// The results file's lines, each of which must end in CR LF.
+std::vector<std::string> Lines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back("<no CR LF>" + bytes.substr(start));
+            break;
+        }
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+bool IsTime(const std::string& text)
+{
+    return text.size() == 6 && text.find_first_not_of("0123456789") == std::string::npos &&
+           std::stoi(text.substr(0, 2)) < 24 && std::stoi(text.substr(2, 2)) < 60 &&
+           std::stoi(text.substr(4, 2)) < 60;
+}
+
+std::string Today()
+{
+    return wxDateTime::Now().Format("%d%m%Y").ToStdString();
+}
+
+TEST_F(Road, AWholeOverhaulWritesTheResultsFile)
+{
+    tester.SetMeasuringRounds(2);
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(), Report(0));
+    EXPECT_EQ(END_MEASURE_WRITTEN, outcome);
+
+    const std::string bytes = ReadBytes(ResultsPath());
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_NE(0, bytes.compare(0, 3, "\xEF\xBB\xBF")) << "no byte-order mark";
+    const std::vector<std::string> lines = Lines(bytes);
+    testersim::Identity identity;
+    const std::string expiry = (wxDateTime::Today() + wxDateSpan::Year()).Format("%d%m%Y").ToStdString();
+    const std::vector<std::string> expected = {
+        "[ProvaFari]", "Marca=" + identity.manufacturer, "Tipo=" + identity.model,
+        "NumOmologa=" + identity.homologation, "NumSerie=" + identity.serial,
+        "NumVersioneSoftware=" + identity.software, "DataScadenza=" + expiry, "AltezzaAnab=80",
+        "TipoAnab=A", "VertAnabDx=R", "VertAnabSx=R", "VertAbbDx=R", "VertAbbSx=R",
+        "OrizzAnabDx=R", "OrizzAnabSx=R", "OrizzAbbDx=R", "OrizzAbbSx=R",
+        "IllumLuxAnabDx=009800", "IllumLuxAnabSx=010150", "IllumLuxAbbDx=048000",
+        "IllumLuxAbbSx=047200", "EsitoIllumLuxAnabDx=R", "EsitoIllumLuxAnabSx=R",
+        "EsitoIllumLuxAbbDx=R", "EsitoIllumLuxAbbSx=R", "Esito=R", "CodErrore=",
+        "DataMisura=" + Today(), "InizioMisura=", "FineMisura=", "Operatore=MARIO ROSSI"};
+    ASSERT_EQ(expected.size(), lines.size()) << bytes;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (expected[i] == "InizioMisura=" || expected[i] == "FineMisura=") {
+            ASSERT_EQ(0u, lines[i].rfind(expected[i], 0)) << lines[i];
+            EXPECT_TRUE(IsTime(lines[i].substr(expected[i].size()))) << lines[i];
+        } else {
+            EXPECT_EQ(expected[i], lines[i]) << "line " << i + 1;
+        }
+    }
+    EXPECT_FALSE(wxFileExists(TemporaryPath()));
+    EXPECT_TRUE(wxFileExists(accPath)) << "the main window deletes the acceptance file";
+
+    // The tester saw the whole dialogue: identification, start, polls until the results.
+    std::vector<std::string> commands;
+    for (const testersim::ReceivedFrame& f : tester.Frames())
+        commands.push_back(f.command);
+    EXPECT_EQ((std::vector<std::string>{"ID", "ST", "FN", "FN", "FN"}), commands);
+}
+
+TEST_F(Road, TheStartReadsTheVehicleAndTheTester)
+{
+    Measurement* m = Make();
+    ASSERT_EQ(0, m->Init());
+    EXPECT_EQ("AB123CD", m->Vehicle().Targa);
+    EXPECT_EQ("L", m->Vehicle().ClasseVeicolo);
+    EXPECT_EQ(80, m->Vehicle().AltezzaAnab);
+    EXPECT_EQ("SN000001", m->Device().NumSerie);
+    EXPECT_EQ("100", m->Device().NumVersioneProtocollo);
+    EXPECT_EQ("DIR", m->Device().TipoCollegamento);
+    EXPECT_FALSE(m->Started());
+
+    ASSERT_EQ(0, m->StartOverhaul());
+    EXPECT_TRUE(m->Started());
+    // The program and the tester derived the same vector from the same values.
+    const std::optional<testersim::OverhaulIV> iv = tester.CurrentIV();
+    ASSERT_TRUE(iv.has_value());
+    EXPECT_TRUE(std::equal(iv->begin(), iv->end(), m->IV()));
+    const std::optional<testersim::VehicleData> sent = tester.CurrentVehicle();
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ("ZFA18800000123456", sent->chassis);
+    EXPECT_EQ(Today(), sent->acceptanceDate);
+}
+
+TEST_F(Road, StartFailuresShowTheirBoxAndLeaveNoLink)
+{
+    struct Case {
+        const char* what;
+        std::function<void(testersim::TesterSimulator&)> setUp;
+        int result;
+        const char* message;  // nullptr: no box
+        const char* caption;
+    } cases[] = {
+        {"protocol 200 for a first-generation file",
+         [](testersim::TesterSimulator& t) {
+             testersim::Identity id;
+             id.protocol = "200";
+             t.SetIdentity(id);
+         },
+         -3, "Invalid protocol version: \"200\"", "Headlight tester not compatible"},
+        {"six fields",
+         [](testersim::TesterSimulator& t) {
+             t.Script("ID", testersim::Reply().WithBody(
+                                "ID\x17" "DAT\x17" "A\x1e" "B\x1e" "C\x1e" "D\x1e" "01012030\x1e" "1.0"));
+         },
+         -4, nullptr, nullptr},
+        {"no record",
+         [](testersim::TesterSimulator& t) { t.Script("ID", testersim::Reply().WithBody("ID\x17" "ER0")); },
+         -4, nullptr, nullptr},
+        {"29 February of a common year",
+         [](testersim::TesterSimulator& t) {
+             testersim::Identity id;
+             id.expiry = "29022023";
+             t.SetIdentity(id);
+         },
+         -6, "Invalid exipration date: \"29022023\"",
+         "Error in data received from headlight tester"},
+        {"month 13",
+         [](testersim::TesterSimulator& t) {
+             testersim::Identity id;
+             id.expiry = "01132030";
+             t.SetIdentity(id);
+         },
+         -6, "Invalid exipration date: \"01132030\"",
+         "Error in data received from headlight tester"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp(tester);
+        Measurement* m = Make();
+        int result = 0;
+        if (c.message) {
+            wxTEST_DIALOG(result = m->Init(), ExpectBox(c.message, c.caption, kWarningBox));
+        } else {
+            EXPECT_NO_DIALOG(result = m->Init());
+        }
+        EXPECT_EQ(c.result, result);
+        EXPECT_FALSE(m->HasTester());
+        EXPECT_EQ(-100, m->StartOverhaul());
+        m->Destroy();
+        window = nullptr;
+        testing_support::DeletePendingWindows();
+        tester.SetIdentity(testersim::Identity());
+    }
+}
+
+TEST_F(Road, AnExpiredCalibrationOnlyWarns)
+{
+    testersim::Identity id;
+    id.expiry = Today();
+    tester.SetIdentity(id);
+    Measurement* m = Make();
+    int result = -1;
+    const wxString shown = wxDateTime::Today().Format("%x");
+    wxTEST_DIALOG(result = m->Init(),
+                  ExpectBox("Headlight tester calibration overdue: contact service.\n"
+                            "(Expiration date: \"" + shown + "\")",
+                            "Calibration expired", kWarningBox));
+    EXPECT_EQ(0, result);
+    EXPECT_EQ(shown, m->Expiration());
+}
+
+TEST_F(Road, RetriesAsLongAsTheOperatorSaysYes)
+{
+    // Silent twice, then the tester answers.
+    tester.Script("ID", testersim::Reply::Silence());
+    tester.Script("ID", testersim::Reply::Silence());
+    Measurement* m = Make();
+    const ExpectBox retry = ExpectBox("Unable to talk with the card.\n\nTry again?", kCommCaption,
+                                      wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxID_YES)
+                                .Owned();
+    int result = -1;
+    wxTEST_DIALOG(result = m->Init(), retry, retry);
+    EXPECT_EQ(0, result);
+    m->Destroy();  // it holds the port
+    testing_support::DeletePendingWindows();
+
+    tester.Script("ID", testersim::Reply::Silence());
+    Measurement* second = Make();
+    wxTEST_DIALOG(result = second->Init(),
+                  ExpectBox("Unable to talk with the card.\n\nTry again?", kCommCaption,
+                            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxID_NO)
+                      .Owned());
+    EXPECT_EQ(-2, result);
+    EXPECT_FALSE(second->HasTester());
+    second->Destroy();
+}
+
+TEST_F(Road, APortThatCannotBeOpenedAsksAndGivesUp)
+{
+    tester.Stop();  // the claim stays ours, the link is gone: nothing to open
+    Measurement* m = Make();
+    int result = 0;
+    wxTEST_DIALOG(result = m->Init(),
+                  ExpectBox("Unable to open the selected communication port: check that the port "
+                            "isn't locked by another running program.\n\nRitentare la "
+                            "connessione?",
+                            kCommCaption, wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, wxID_NO)
+                      .Owned());
+    EXPECT_EQ(-1, result);
+    EXPECT_FALSE(m->HasTester());
+}
+
+TEST_F(Road, MissingSharedValuesStopTheStartBeforeThePort)
+{
+    for (const char* content : {"", "<TesterKey><AesKey>AAAA</AesKey></TesterKey>"}) {
+        SCOPED_TRACE(content);
+        if (*content)
+            WriteBytes(keys.File("tester.xml"), content);
+        else
+            wxRemoveFile(keys.File("tester.xml"));
+        Measurement* m = Make();
+        int result = 0;
+        wxTEST_DIALOG(result = m->Init(),
+                      ExpectBox("The values shared with the headlight tester cannot be read from "
+                                "\"" + keys.File("tester.xml") + "\".\n\nUnable to start the "
+                                "overhaul.",
+                                "Overhaul error", kErrorBox));
+        EXPECT_EQ(-5, result);
+        EXPECT_FALSE(m->HasTester());
+        EXPECT_TRUE(tester.Frames().empty()) << "nothing was sent";
+        m->Destroy();
+        window = nullptr;
+        testing_support::DeletePendingWindows();
+    }
+}
+
+TEST_F(Road, StartAnswers)
+{
+    struct Case {
+        const char* what;
+        std::function<void(testersim::TesterSimulator&)> setUp;
+        int result;
+    } cases[] = {
+        {"busy", [](testersim::TesterSimulator& t) { t.SetStartStatus(1); }, 1},
+        {"underway", [](testersim::TesterSimulator& t) { t.SetStartStatus(3); }, 3},
+        {"bad data", [](testersim::TesterSimulator& t) { t.SetStartStatus(7); }, 7},
+        {"a further field",
+         [](testersim::TesterSimulator& t) {
+             t.Script("ST", testersim::Reply().WithBody("ST\x17" "ER0\x17" "X"));
+         },
+         -4},
+        {"silence", [](testersim::TesterSimulator& t) { t.Script("ST", testersim::Reply::Silence()); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp(tester);
+        Measurement* m = Make();
+        ASSERT_EQ(0, m->Init());
+        EXPECT_NO_DIALOG(EXPECT_EQ(c.result, m->StartOverhaul()));
+        EXPECT_FALSE(m->Started());
+        EXPECT_TRUE(std::all_of(m->IV(), m->IV() + 16, [](uint8_t b) { return b == 0; }));
+        m->Destroy();
+        window = nullptr;
+        testing_support::DeletePendingWindows();
+        tester.SetStartStatus(0);
+    }
+}
+
+// Every way a poll can end the overhaul before the report: the box, outcome -1, no file.
+TEST_F(Road, PollFailuresEndWithTheirBoxAndWriteNothing)
+{
+    using testersim::FinalAnswer;
+    using testersim::Reply;
+    testersim::ResultRecord broken;
+    broken.inclination = 201;
+    struct Case {
+        const char* what;
+        std::function<void(testersim::TesterSimulator&)> setUp;
+        const char* message;
+        const char* caption;
+        long style;
+    } cases[] = {
+        {"silence", [](testersim::TesterSimulator& t) { t.SetFinal(FinalAnswer::Silence()); },
+         "Connection Timeout!", kCommCaption, kErrorBox},
+        {"hang-up", [](testersim::TesterSimulator& t) { t.SetFinal(FinalAnswer::HangUp()); },
+         "Connection Timeout!", kCommCaption, kErrorBox},
+        {"wrong CRC",
+         [](testersim::TesterSimulator& t) { t.Script("FN", Reply().WithCrc(Reply::Crc::Wrong)); },
+         "CRC doesn't match!", kCommCaption, kErrorBox},
+        {"another address",
+         [](testersim::TesterSimulator& t) { t.Script("FN", Reply().WithAddress("002")); },
+         "Wrong device address!", kCommCaption, kErrorBox},
+        {"another device",
+         [](testersim::TesterSimulator& t) { t.Script("FN", Reply().WithClass("XYZ")); },
+         "Wrong device tipe (not FAR)!", kCommCaption, kErrorBox},
+        {"three fields",
+         [](testersim::TesterSimulator& t) { t.Script("FN", Reply().WithBody("FN")); },
+         "Incorrect message format!", kCommCaption, kErrorBox},
+        {"results without a signature",
+         [](testersim::TesterSimulator& t) {
+             t.Script("FN", Reply().WithBody("FN\x17" "DAT\x17" "record"));
+         },
+         "Incorrect message format!", kCommCaption, kErrorBox},
+        {"truncated signature",
+         [](testersim::TesterSimulator& t) {
+             t.SetFinal(FinalAnswer::Results(std::nullopt, FinalAnswer::Signature::Truncated));
+         },
+         "Wrong signature lenght!\n\nThe message may have been altered.", kMessageCaption,
+         kErrorBox},
+        {"forged signature",
+         [](testersim::TesterSimulator& t) {
+             t.SetFinal(FinalAnswer::Results(std::nullopt, FinalAnswer::Signature::Forged));
+         },
+         "Signature doesn't match!\n\nThe message may have been altered.", kMessageCaption,
+         kErrorBox},
+        {"signature of another overhaul",
+         [](testersim::TesterSimulator& t) {
+             t.SetFinal(FinalAnswer::Results(std::nullopt, FinalAnswer::Signature::OtherIv));
+         },
+         "Signature doesn't match!\n\nThe message may have been altered.", kMessageCaption,
+         kErrorBox},
+        {"a rule of the record broken",
+         [broken](testersim::TesterSimulator& t) { t.SetFinal(FinalAnswer::Results(broken.Text())); },
+         "Wrong data returned in response message.", kMessageCaption, kErrorBox},
+        {"aborted at the tester",
+         [](testersim::TesterSimulator& t) { t.SetFinal(FinalAnswer::Status("ER3")); },
+         "Overhaul aborted from remote device.", "Overhaul aborted", kWarningBox},
+        {"another status",
+         [](testersim::TesterSimulator& t) { t.SetFinal(FinalAnswer::Status("ER1")); },
+         "Error code = 'ER1'", kCommCaption, kErrorBox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        probe->outcome.reset();
+        tester.SetFinal(FinalAnswer::Results());
+        c.setUp(tester);
+        if (!tester.Reconnect())
+            ADD_FAILURE() << "cannot reconnect the tester";
+        int outcome = 0;
+        wxTEST_DIALOG(outcome = StartAndRun(), ExpectBox(c.message, c.caption, c.style));
+        EXPECT_EQ(END_MEASURE_FAILED, outcome);
+        EXPECT_FALSE(wxFileExists(ResultsPath()));
+        EXPECT_FALSE(wxFileExists(TemporaryPath()));
+    }
+}
+
+TEST_F(Road, AbortWhilePolling)
+{
+    tester.SetMeasuringRounds(1000);
+    Make();
+    ASSERT_EQ(0, window->Init());
+    ASSERT_EQ(0, window->StartOverhaul());
+    ShowAndPoll();
+    ASSERT_TRUE(testing_support::PumpUntil(loop, [&] { return tester.Frames().size() >= 4; }));
+
+    // No: the polls go on.
+    const ExpectBox question("Are you sure you want to abort the overhaul?\nThe data acquired "
+                             "will be lost!",
+                             "Overhaul abort", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxID_NO);
+    wxTEST_DIALOG(window->ClickAbort(), question);
+    EXPECT_TRUE(window->Polling());
+    const size_t before = tester.Frames().size();
+    ASSERT_TRUE(testing_support::PumpUntil(loop, [&] { return tester.Frames().size() > before; }));
+    EXPECT_FALSE(ended());
+
+    // Yes: "AB" goes out, even to a tester that does not answer it, and the overhaul ends.
+    tester.Script("AB", testersim::Reply::Silence());
+    wxTEST_DIALOG(window->ClickAbort(),
+                  ExpectBox("Are you sure you want to abort the overhaul?\nThe data acquired "
+                            "will be lost!",
+                            "Overhaul abort", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
+                            wxID_YES));
+    EXPECT_EQ(END_MEASURE_FAILED, RunToEnd());
+    EXPECT_EQ("AB", tester.Frames().back().command);
+    EXPECT_FALSE(wxFileExists(ResultsPath()));
+}
+
+TEST_F(Road, AbortInTheReportWritesNothing)
+{
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(), Report(-1));
+    EXPECT_EQ(END_MEASURE_NOT_CONFIRMED, outcome);
+    EXPECT_FALSE(wxFileExists(ResultsPath()));
+    EXPECT_FALSE(wxFileExists(TemporaryPath()));
+}
+
+TEST_F(Road, AnExistingResultsFileIsReplacedOnlyOnYes)
+{
+    const wxString overwrite =
+        "Overhaul file \"" + wxFileName(ResultsPath()).GetFullName() +
+        "\" already exist, overwrite it?\n\nATTENTION: By selecting to not overwrite the file, "
+        "the acquired data will be lost!";
+    WriteBytes(ResultsPath(), "old");
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(), Report(0),
+                  ExpectBox(overwrite, kWriteCaption, wxYES_NO | wxICON_EXCLAMATION, wxID_NO),
+                  ExpectBox("Unable to write overhaul data: the file \"" +
+                                wxFileName(ResultsPath()).GetFullName() +
+                                "\" already exist.\nOverhaul aborted.",
+                            kWriteCaption, kErrorBox));
+    EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+    EXPECT_EQ("old", ReadBytes(ResultsPath()));
+    EXPECT_FALSE(wxFileExists(TemporaryPath()));
+
+    probe->outcome.reset();
+    wxTEST_DIALOG(outcome = StartAndRun(), Report(0),
+                  ExpectBox(overwrite, kWriteCaption, wxYES_NO | wxICON_EXCLAMATION, wxID_YES));
+    EXPECT_EQ(END_MEASURE_WRITTEN, outcome);
+    EXPECT_EQ(0u, ReadBytes(ResultsPath()).rfind("[ProvaFari]\r\n", 0));
+}
+
+TEST_F(Road, WritingFailuresShowTheirBoxAndLeaveNoTemporaryFile)
+{
+    const wxString name = wxFileName(ResultsPath()).GetFullName();
+
+    // A folder where the temporary file should go, not empty, cannot be replaced.
+    ASSERT_TRUE(wxMkdir(TemporaryPath()));
+    WriteBytes(TemporaryPath() + "/inside", "x");
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(), Report(0),
+                  ExpectBox("Unable to write the overhaul data: error creating the temporary file "
+                            "\"" + TemporaryPath() + "\".\n\nOverhaul aborted.",
+                            kWriteCaption, kErrorBox));
+    EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+    EXPECT_FALSE(wxFileExists(ResultsPath()));
+    wxRemoveFile(TemporaryPath() + "/inside");
+    wxRmdir(TemporaryPath());
+
+    // A destination that cannot be written: a folder stands at its name.
+    ASSERT_TRUE(wxMkdir(ResultsPath()));
+    WriteBytes(ResultsPath() + "/inside", "x");
+    probe->outcome.reset();
+    wxTEST_DIALOG(outcome = StartAndRun(), Report(0),
+                  ExpectBox("Unable to write overhaul output data file to the destination "
+                            "directory!\nThe destination file was \"" + ResultsPath() +
+                            "\"\n\nUnable to complete the overhaul process.",
+                            kWriteCaption, kErrorBox));
+    EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+    EXPECT_FALSE(wxFileExists(TemporaryPath()));
+    EXPECT_TRUE(wxFileExists(ResultsPath() + "/inside"));
+}
+
+TEST_F(Road, AStaleTemporaryFileIsReplaced)
+{
+    WriteBytes(TemporaryPath(), "left by an earlier run");
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(), Report(0));
+    EXPECT_EQ(END_MEASURE_WRITTEN, outcome);
+    EXPECT_EQ(0u, ReadBytes(ResultsPath()).rfind("[ProvaFari]\r\n", 0));
+    EXPECT_FALSE(wxFileExists(TemporaryPath()));
+}
+
+TEST_F(Road, WorkingInTheExchangeFolderKeepsTheNewResults)
+{
+    ASSERT_TRUE(wxSetWorkingDirectory(exchange.Path()));
+    WriteBytes(ResultsPath(), "old");
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(), Report(0),
+                  ExpectBox("Overhaul file \"" + wxFileName(ResultsPath()).GetFullName() +
+                                "\" already exist, overwrite it?\n\nATTENTION: By selecting to "
+                                "not overwrite the file, the acquired data will be lost!",
+                            kWriteCaption, wxYES_NO | wxICON_EXCLAMATION, wxID_YES));
+    EXPECT_EQ(END_MEASURE_WRITTEN, outcome);
+    EXPECT_EQ(0u, ReadBytes(ResultsPath()).rfind("[ProvaFari]\r\n", 0));
+}
+
+TEST_F(Road, AMoveAcrossFileSystemsCopiesThenDeletes)
+{
+    struct stat a, b;
+    if (stat("/dev/shm", &a) != 0 || stat(exchange.Path().fn_str(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system to work in";
+    const wxString shm = wxString::Format("/dev/shm/tavo-road-%d", int(getpid()));
+    ASSERT_TRUE(wxMkdir(shm));
+    ASSERT_TRUE(wxSetWorkingDirectory(shm));
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(), Report(0));
+    EXPECT_EQ(END_MEASURE_WRITTEN, outcome);
+    EXPECT_EQ(0u, ReadBytes(ResultsPath()).rfind("[ProvaFari]\r\n", 0));
+    EXPECT_FALSE(wxFileExists(shm + "/" + wxFileName(ResultsPath()).GetFullName()));
+    wxSetWorkingDirectory(work.Path());
+    wxRmdir(shm);
+}
+
+}  // namespace

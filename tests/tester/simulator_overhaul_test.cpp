@@ -273,7 +273,7 @@ TEST_F(SimulatedOverhaul, ResultsFollowTheVehicleOfTheStartWhenNoRecordIsSet)
     const std::vector<std::string> answer = Exchange("FN");
     ASSERT_EQ(4u, answer.size());
     // One headlight with a low beam only: the right side and the high beam are not required.
-    EXPECT_EQ("2500" + RS + "30000" + RS + "12000" + RS + "150000" + RS + "80" + RS + "-120" +
+    EXPECT_EQ("2500" + RS + "30000" + RS + "12000" + RS + "150000" + RS + "95" + RS + "-120" +
                   RS + "A" + RS + "AND" + RS + "N,N,N,0" + RS + "ANS" + RS + "R,R,R,10150" +
                   RS + "ABD" + RS + "N,N,N,0" + RS + "ABS" + RS + "N,N,N,0",
               answer[2]);
@@ -305,6 +305,7 @@ TEST(ResultRecordTest, BuildsTheRecordOfEachKindOfVehicle)
          "AND" + RS + "N,N,N,0" + RS + "ANS" + RS + "R,R,N,10150" + RS + "ABD" + RS +
              "N,N,N,0" + RS + "ABS" + RS + "R,R,R,47200"},
     };
+    vehicle.height = "80";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         vehicle.vehicleClass = c.cls;
@@ -313,6 +314,13 @@ TEST(ResultRecordTest, BuildsTheRecordOfEachKindOfVehicle)
         vehicle.rightLamp = c.right;
         EXPECT_EQ(c.limits + RS + "80" + RS + "-120" + RS + "A" + RS + c.blocks,
                   ResultRecord::For(vehicle).Text());
+    }
+
+    // The beam is measured at the vehicle's height, when a tester can measure it.
+    for (const auto& [sent, measured] : std::vector<std::pair<std::string, std::string>>{
+             {"20", "20"}, {"150", "150"}, {"19", "80"}, {"151", "80"}, {"0095", "80"}}) {
+        vehicle.height = sent;
+        EXPECT_EQ(measured, ResultRecord::For(vehicle).height) << sent;
     }
 
     // Manual marks and the order of the blocks are the builder's to choose.

@@ -124,6 +124,12 @@ std::string BeamBlock::Text() const
 ResultRecord ResultRecord::For(const VehicleData& vehicle)
 {
     ResultRecord record;
+    // The beam is measured at the height the start gave, when it is one a tester can measure.
+    if (vehicle.height.size() <= 3 && AllDigits(vehicle.height)) {
+        const int height = std::stoi(vehicle.height);
+        if (height >= 20 && height <= 150)
+            record.height = std::to_string(height);
+    }
     if (!vehicle.IsMotorcycle())
         return record;
     const auto lamps = [&](char kind, BeamBlock& low, BeamBlock& high) {

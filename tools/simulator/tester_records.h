@@ -89,7 +89,8 @@ struct ResultRecord {
     // The blocks' tags in the order they are sent (each names one of the blocks above).
     std::array<std::string, 4> order{{"AND", "ANS", "ABD", "ABS"}};
 
-    // The record measured on this vehicle: a car gets the four blocks; a motorcycle gets "N"
+    // The record measured on this vehicle, at its low-beam height when that lies from 20 to
+    // 150 (else the default): a car gets the four blocks; a motorcycle gets "N"
     // blocks for the beams it lacks (the right headlight when it has one, the high beam of an
     // 'A' lamp, the low beam of a 'B' lamp), and class "C" has no low-beam illuminance limits.
     static ResultRecord For(const VehicleData& vehicle);

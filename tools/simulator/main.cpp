@@ -48,7 +48,8 @@ int Refuse(const std::string& message)
 // A whole decimal number from low to high; no sign, no blanks.
 bool ReadNumber(const std::string& text, long low, long high, long& value)
 {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     value = std::strtol(text.c_str(), nullptr, 10);
     return value >= low && value <= high;

@@ -64,8 +64,9 @@ std::optional<VehicleData> ParseVehicleRecord(const std::string& record)
     vehicle.vehicleClass = fields[3];
     vehicle.height = fields[4];
     const std::string& cls = vehicle.vehicleClass;
+    const bool knownClass = cls == "L" || cls == "P" || cls == "M" || cls == "C";
     if (vehicle.plate.empty() || vehicle.acceptanceDate.size() != 8 ||
-        !AllDigits(vehicle.acceptanceDate) || (cls != "L" && cls != "P" && cls != "M" && cls != "C") ||
+        !AllDigits(vehicle.acceptanceDate) || !knownClass ||
         !AllDigits(vehicle.height) || !IsLampKind(fields[6]) ||
         (vehicle.headlights == 2 && !IsLampKind(fields[7])))
         return std::nullopt;

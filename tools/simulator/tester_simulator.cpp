@@ -676,7 +676,8 @@ bool TesterSimulator::Put(const std::string& bytes, bool paced)
         const auto left = due - std::chrono::steady_clock::now();
         if (left.count() <= 0)
             continue;
-        const long micros = long(std::chrono::duration_cast<std::chrono::microseconds>(left).count());
+        const long micros =
+            long(std::chrono::duration_cast<std::chrono::microseconds>(left).count());
         const timespec wait{micros / 1000000, (micros % 1000000) * 1000};
         pollfd fd{m_stop, POLLIN, 0};
         if (ppoll(&fd, 1, &wait, nullptr) > 0)

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev
   xvfb xauth
   gettext locales
-  openssl
+  openssl python3
   fonts-liberation
   libcairo2-dev
 )

@@ -42,24 +42,27 @@ TEST_F(SimulatorTest, IdentifiesItselfWithSevenFields)
 
 TEST_F(SimulatorTest, StartThenMeasuringRoundsThenFinalStatus)
 {
+    const std::string rs(1, '\x1e');
+    const std::string start = "ST" + E + "DAT" + E + "AB123CD" + rs + "ZFA123" + rs + "01022026" +
+                              rs + "L" + rs + "80" + rs + "2" + rs + "M" + rs + "M";
     tester.SetMeasuringRounds(2);
-    EXPECT_EQ(head + "ST" + E + "ER0", Exchange(link, "ST" + E + "DAT" + E + "AB123CD"));
-    EXPECT_EQ("ST" + E + "DAT" + E + "AB123CD", tester.Frames().back().data);
+    EXPECT_EQ(head + "ST" + E + "ER0", Exchange(link, start));
+    EXPECT_EQ(start, tester.Frames().back().data);
     EXPECT_EQ(head + "FN" + E + "ER6", Exchange(link, "FN"));
     EXPECT_EQ(head + "FN" + E + "ER6", Exchange(link, "FN"));
     EXPECT_EQ(head + "FN" + E + "ER3", Exchange(link, "FN"));
+    EXPECT_EQ(head + "FN" + E + "ER3", Exchange(link, "FN"));  // the final answer stays
 
-    // A results answer supplied by the test replaces the final status.
+    // A final answer supplied by the test replaces the status; a new start rearms the rounds.
     tester.SetFinalAnswer("DAT" + E + "record" + E + std::string(64, 'A'));
-    EXPECT_EQ(head + "ST" + E + "ER0", Exchange(link, "ST"));
+    EXPECT_EQ(head + "ST" + E + "ER0", Exchange(link, start));
     EXPECT_EQ(head + "FN" + E + "ER6", Exchange(link, "FN"));
     Exchange(link, "FN");
     EXPECT_EQ(head + "FN" + E + "DAT" + E + "record" + E + std::string(64, 'A'),
               Exchange(link, "FN"));
 
-    EXPECT_EQ(head + "AB" + E + "ER0", Exchange(link, "AB"));
-    tester.SetStartStatus(7);
-    EXPECT_EQ(head + "ST" + E + "ER7", Exchange(link, "ST"));
+    tester.SetStartStatus(3);
+    EXPECT_EQ(head + "ST" + E + "ER3", Exchange(link, start));
 }
 
 TEST_F(SimulatorTest, ScriptsApplyPerCommandInOrderAndResponderComputesBodies)

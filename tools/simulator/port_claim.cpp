@@ -12,21 +12,15 @@ namespace testersim {
 
 namespace {
 
-std::string PortsFolder()
-{
-    const std::string link = SerialPort::LinkPath(1);
-    return link.substr(0, link.rfind('/'));
-}
-
-void RemoveEntry(const std::string& path)
+void RemoveEntry(const std::string& path, bool linkOnly)
 {
     struct stat entry {};
     if (lstat(path.c_str(), &entry) != 0)
         return;
-    if (S_ISDIR(entry.st_mode))
-        rmdir(path.c_str());
-    else
+    if (S_ISLNK(entry.st_mode) || (!linkOnly && !S_ISDIR(entry.st_mode)))
         unlink(path.c_str());
+    else if (!linkOnly)
+        rmdir(path.c_str());
 }
 
 }  // namespace
@@ -36,19 +30,15 @@ PortClaim::~PortClaim()
     Release();
 }
 
-std::string PortClaim::EntryPath() const
+bool PortClaim::Lock(const std::string& entry)
 {
-    return SerialPort::LinkPath(m_port);
-}
-
-bool PortClaim::Claim(unsigned port)
-{
-    Release();
-    if (port > 255)
+    const size_t slash = entry.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : entry.substr(0, slash);
+    const std::string name = slash == std::string::npos ? entry : entry.substr(slash + 1);
+    if (name.empty())
         return false;
-    const std::string folder = PortsFolder();
     mkdir(folder.c_str(), 0755);
-    const std::string lockPath = folder + "/.COM" + std::to_string(port) + ".lock";
+    const std::string lockPath = folder + "/." + name + ".lock";
     const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
@@ -57,8 +47,20 @@ bool PortClaim::Claim(unsigned port)
         return false;
     }
     m_lockFd = fd;
+    m_entry = entry;
+    RemoveEntry(m_entry, m_linkOnly);  // left by a process that ended without releasing
+    return true;
+}
+
+bool PortClaim::Claim(unsigned port)
+{
+    Release();
+    if (port > 255)
+        return false;
+    m_linkOnly = false;
+    if (!Lock(SerialPort::LinkPath(port)))
+        return false;
     m_port = port;
-    RemoveEntry(EntryPath());  // left by a process that ended without releasing
     return true;
 }
 
@@ -71,14 +73,22 @@ unsigned PortClaim::ClaimFree()
     return 0;
 }
 
+bool PortClaim::ClaimLink(const std::string& linkPath)
+{
+    Release();
+    m_linkOnly = true;
+    return Lock(linkPath);
+}
+
 void PortClaim::Release()
 {
     if (m_lockFd < 0)
         return;
-    RemoveEntry(EntryPath());
+    RemoveEntry(m_entry, m_linkOnly);
     close(m_lockFd);
     m_lockFd = -1;
     m_port = 0;
+    m_entry.clear();
 }
 
 }  // namespace testersim

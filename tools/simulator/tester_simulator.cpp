@@ -15,7 +15,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/codepage.h"
 #include "tester/crc16.h"
+#include "tester/fields.h"
 
 namespace testersim {
 
@@ -25,6 +27,7 @@ constexpr char STX = 0x02;
 constexpr char ETX = 0x03;
 constexpr char ETB = 0x17;
 constexpr char RS = 0x1E;
+constexpr long kByteMicros = 1042;  // 10 bits at 9600 baud
 
 std::string Hex4(uint16_t value)
 {
@@ -90,6 +93,36 @@ Reply Reply::HangUpAfter(size_t bytes)
     r.kind = Kind::HangUp;
     r.hangUpAfter = bytes;
     return r;
+}
+
+FinalAnswer FinalAnswer::Status(std::string fields)
+{
+    FinalAnswer a;
+    a.status = std::move(fields);
+    return a;
+}
+
+FinalAnswer FinalAnswer::Results(std::optional<std::string> record, Signature signature)
+{
+    FinalAnswer a;
+    a.kind = Kind::Results;
+    a.record = std::move(record);
+    a.signature = signature;
+    return a;
+}
+
+FinalAnswer FinalAnswer::Silence()
+{
+    FinalAnswer a;
+    a.kind = Kind::Silence;
+    return a;
+}
+
+FinalAnswer FinalAnswer::HangUp()
+{
+    FinalAnswer a;
+    a.kind = Kind::HangUp;
+    return a;
 }
 
 Reply& Reply::WithBody(std::string text) { body = std::move(text); return *this; }
@@ -164,7 +197,13 @@ bool TesterSimulator::StartAt(const std::string& linkPath)
     struct stat entry {};
     if (m_thread.joinable() || (lstat(linkPath.c_str(), &entry) == 0 && !S_ISLNK(entry.st_mode)))
         return false;
-    return Launch(linkPath);
+    if (!m_claim.ClaimLink(linkPath))
+        return false;
+    if (!Launch(linkPath)) {
+        m_claim.Release();
+        return false;
+    }
+    return true;
 }
 
 bool TesterSimulator::Reconnect()
@@ -239,13 +278,7 @@ void TesterSimulator::Shutdown(bool removeLink)
     m_master = m_slave = -1;
     if (!removeLink)
         return;
-    if (m_claim.IsHeld()) {
-        m_claim.Release();
-    } else if (!m_link.empty()) {
-        struct stat entry {};
-        if (lstat(m_link.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode))
-            unlink(m_link.c_str());
-    }
+    m_claim.Release();
     m_link.clear();
 }
 
@@ -261,6 +294,12 @@ void TesterSimulator::SetIdentity(const Identity& identity)
     m_identity = identity;
 }
 
+void TesterSimulator::SetKeys(const SharedKeys& keys)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_keys = keys;
+}
+
 void TesterSimulator::SetStartStatus(int digit)
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -273,10 +312,39 @@ void TesterSimulator::SetMeasuringRounds(int rounds)
     m_rounds = m_roundsLeft = rounds;
 }
 
-void TesterSimulator::SetFinalAnswer(std::string fields)
+void TesterSimulator::SetFinal(FinalAnswer answer)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_final = std::move(fields);
+    m_final = std::move(answer);
+}
+
+void TesterSimulator::SetFinalAnswer(std::string fields)
+{
+    SetFinal(FinalAnswer::Status(std::move(fields)));
+}
+
+void TesterSimulator::SetPacing(bool paced)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_paced = paced;
+}
+
+void TesterSimulator::SetFrameLog(FrameLog log)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_log = std::move(log);
+}
+
+std::optional<OverhaulIV> TesterSimulator::CurrentIV() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_iv;
+}
+
+std::optional<VehicleData> TesterSimulator::CurrentVehicle() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_vehicle;
 }
 
 void TesterSimulator::SetResponder(Responder responder)
@@ -398,6 +466,7 @@ bool TesterSimulator::Handle(const std::string& text)
     Reply reply;
     std::string body;
     Responder responder;
+    size_t index;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         const bool digits = frame.address.size() == 3 &&
@@ -406,9 +475,10 @@ bool TesterSimulator::Handle(const std::string& text)
                             std::isdigit(static_cast<unsigned char>(frame.address[2]));
         const unsigned address = digits ? static_cast<unsigned>(std::stoi(frame.address)) : 256;
         frame.accepted = valid && (address == 0 || address == m_address);
+        index = m_frames.size();
         m_frames.push_back(frame);
         if (frame.accepted) {
-            body = DefaultBody(frame);
+            body = DefaultBody(frame, reply);
             responder = m_responder;
             for (const std::string& key : {frame.command, std::string()}) {
                 auto queue = m_script.find(key);
@@ -427,7 +497,17 @@ bool TesterSimulator::Handle(const std::string& text)
                 body = *own;
         }
         carryOn = Transmit(reply, body);
+        if (reply.kind == Reply::Kind::Frame || reply.kind == Reply::Kind::HangUp)
+            frame.reply = reply.body.value_or(body);
     }
+    FrameLog log;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_frames[index].reply = frame.reply;
+        log = m_log;
+    }
+    if (log)
+        log(frame);
     {
         std::lock_guard<std::mutex> lock(m_lock);
         ++m_answered;
@@ -436,28 +516,77 @@ bool TesterSimulator::Handle(const std::string& text)
     return carryOn && !m_hungUp;
 }
 
-std::string TesterSimulator::DefaultBody(const ReceivedFrame& frame)
+std::string TesterSimulator::DefaultBody(const ReceivedFrame& frame, Reply& own)
 {
     const std::string& command = frame.command;
+    const std::string echo = command + ETB;
     if (command == "ID")
-        return "ID" + std::string(1, ETB) + "DAT" + ETB + m_identity.Record();
-    if (command == "ST") {
-        if (m_startStatus == 0)
-            m_roundsLeft = m_rounds;
-        return "ST" + std::string(1, ETB) + "ER" + std::to_string(m_startStatus);
-    }
+        return echo + "DAT" + ETB + m_identity.Record();
+    if (command == "ST")
+        return echo + StartBody(frame);
     if (command == "FN") {
         if (m_roundsLeft > 0) {
             --m_roundsLeft;
-            return "FN" + std::string(1, ETB) + "ER6";
+            return echo + "ER6";
         }
-        return "FN" + std::string(1, ETB) + m_final;
+        switch (m_final.kind) {
+        case FinalAnswer::Kind::Status:
+            return echo + m_final.status;
+        case FinalAnswer::Kind::Results:
+            return echo + ResultsBody();
+        case FinalAnswer::Kind::Silence:
+            own = Reply::Silence();
+            return std::string();
+        case FinalAnswer::Kind::HangUp:
+            own = Reply::HangUpAfter(0);
+            return std::string();
+        }
     }
     if (command == "AB") {
         m_roundsLeft = m_rounds;
-        return "AB" + std::string(1, ETB) + "ER0";
+        return echo + "ER0";
     }
-    return command + ETB + "ER9";
+    return echo + "ER9";
+}
+
+std::string TesterSimulator::StartBody(const ReceivedFrame& frame)
+{
+    // "ST" ETB "DAT" ETB the vehicle record; anything else is bad data.
+    const wxArrayString fields = tester::SplitFields(platform::FromAnsi(frame.data), ETB);
+    std::optional<VehicleData> vehicle;
+    if (fields.size() == 3 && fields[1] == "DAT")
+        vehicle = ParseVehicleRecord(platform::ToAnsi(fields[2]));
+    if (!vehicle)
+        return "ER7";
+    if (m_startStatus != 0)
+        return "ER" + std::to_string(m_startStatus);
+    m_vehicle = vehicle;
+    m_iv = DeriveOverhaulIV(m_keys, m_identity.serial, *vehicle);
+    m_roundsLeft = m_rounds;
+    return "ER0";
+}
+
+std::string TesterSimulator::ResultsBody()
+{
+    const std::string record = m_final.record.value_or(
+        ResultRecord::For(m_vehicle.value_or(VehicleData())).Text());
+    SharedKeys keys = m_keys;
+    OverhaulIV iv = m_iv.value_or(OverhaulIV());
+    switch (m_final.signature) {
+    case FinalAnswer::Signature::Forged:
+        for (uint8_t& byte : keys.aesKey)
+            byte = static_cast<uint8_t>(~byte);
+        break;
+    case FinalAnswer::Signature::OtherIv:
+        iv[0] ^= 0x01;
+        break;
+    default:
+        break;
+    }
+    std::string signature = SignResults(keys, iv, record);
+    if (m_final.signature == FinalAnswer::Signature::Truncated)
+        signature.resize(signature.size() - 2);
+    return "DAT" + std::string(1, ETB) + record + ETB + signature;
 }
 
 bool TesterSimulator::Transmit(const Reply& reply, const std::string& bodyText)
@@ -514,18 +643,46 @@ bool TesterSimulator::Transmit(const Reply& reply, const std::string& bodyText)
             wire.resize(reply.hangUpAfter);
     }
 
+    bool paced;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        paced = m_paced;
+    }
     size_t offset = 0;
     for (size_t size : reply.pieces) {
         if (offset >= wire.size())
             break;
-        if (!WriteAll(wire.substr(offset, size)) || !Pause(reply.pauseMs))
+        if (!Put(wire.substr(offset, size), paced) || !Pause(reply.pauseMs))
             return false;
         offset += size;
     }
-    if (offset < wire.size() && !WriteAll(wire.substr(offset)))
+    if (offset < wire.size() && !Put(wire.substr(offset), paced))
         return false;
     if (reply.kind == Reply::Kind::HangUp)
         HangUpLine();
+    return true;
+}
+
+bool TesterSimulator::Put(const std::string& bytes, bool paced)
+{
+    if (!paced)
+        return WriteAll(bytes);
+    // One byte at a time, each when the line would have finished the one before.
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (!WriteAll(bytes.substr(i, 1)))
+            return false;
+        const auto due = start + std::chrono::microseconds(kByteMicros * long(i + 1));
+        const auto left = due - std::chrono::steady_clock::now();
+        if (left.count() <= 0)
+            continue;
+        const long micros =
+            long(std::chrono::duration_cast<std::chrono::microseconds>(left).count());
+        const timespec wait{micros / 1000000, (micros % 1000000) * 1000};
+        pollfd fd{m_stop, POLLIN, 0};
+        if (ppoll(&fd, 1, &wait, nullptr) > 0)
+            return false;  // stopped
+    }
     return true;
 }
 

@@ -2,8 +2,10 @@
 // A headlight tester on a pseudo-terminal: it runs the tester's side of the link on the master
 // of an openpty pair, and the program reaches the slave through a symlink (normally
 // ports/COM<n> beside the executable). It checks every frame as a tester does (CRC, device
-// class, address 000 or its own) and ignores the ones that fail; it answers "ID", "ST", "FN" and
-// "AB" from its own state, and each test can script how any reply goes on the wire.
+// class, address 000 or its own) and ignores the ones that fail; it plays a whole overhaul from
+// its own state: "ID" identifies it, "ST" checks the vehicle record and derives the overhaul's
+// IV, "FN" reports measuring rounds and then a final answer (signed results among them), "AB"
+// aborts. Each test can script how any reply goes on the wire.
 //
 // All texts are bytes as they travel on the line (Windows-1252).
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "port_claim.h"
+#include "tester_records.h"
 
 namespace testersim {
 
@@ -75,6 +78,35 @@ struct Identity {
     std::string Record() const;  // the fields joined with RS
 };
 
+// The tester's answer to "FN" once the measuring rounds are over.
+struct FinalAnswer {
+    enum class Kind {
+        Status,   // "FN" ETB the status fields ("ER3": aborted at the tester; any other text)
+        Results,  // "FN" ETB "DAT" ETB record ETB signature
+        Silence,  // no reply
+        HangUp    // the tester drops the line
+    };
+    enum class Signature {
+        Right,      // under the shared keys and the IV of the current overhaul
+        Forged,     // made without the shared AES key (every bit of it inverted)
+        Truncated,  // the right one without its last two digits (62 characters)
+        OtherIv     // right key, but the IV of another overhaul
+    };
+
+    Kind kind = Kind::Status;
+    std::string status = "ER3";
+    // Results: this record as it goes out; none: ResultRecord::For the vehicle of the last
+    // accepted "ST" (a default car before any).
+    std::optional<std::string> record;
+    Signature signature = Signature::Right;
+
+    static FinalAnswer Status(std::string fields);
+    static FinalAnswer Results(std::optional<std::string> record = std::nullopt,
+                               Signature signature = Signature::Right);
+    static FinalAnswer Silence();
+    static FinalAnswer HangUp();
+};
+
 // One frame the tester received, as it read it.
 struct ReceivedFrame {
     std::string wire;      // STX to ETX, both included
@@ -82,6 +114,7 @@ struct ReceivedFrame {
     std::string address;   // the frame's address field
     std::string command;   // the first field after the address ("ID", "ST", ...)
     std::string data;      // everything after the address field's ETB, without the CRC
+    std::string reply;     // the body of the reply that went out; empty when none did
 };
 
 class TesterSimulator {
@@ -89,6 +122,9 @@ public:
     // Computes the reply body for an accepted frame; nullopt leaves the tester's own. It runs
     // on the simulator's thread, so what it shares with the test must be safe to share.
     using Responder = std::function<std::optional<std::string>(const ReceivedFrame&)>;
+    // Told of every frame once it has been answered (or ignored); runs on the simulator's
+    // thread.
+    using FrameLog = std::function<void(const ReceivedFrame&)>;
 
     TesterSimulator();
     ~TesterSimulator();
@@ -100,7 +136,8 @@ public:
     unsigned StartOnFreePort();
     // The same on a given number; false when it is taken.
     bool StartOnPort(unsigned port);
-    // Links an arbitrary path (replacing a symlink there, never anything else).
+    // Links an arbitrary path (replacing a symlink there, never anything else), claimed like a
+    // port (.<name>.lock beside it); false when another simulator holds it.
     bool StartAt(const std::string& linkPath);
     // A fresh line behind the same link, after a hang-up.
     bool Reconnect();
@@ -114,10 +151,22 @@ public:
     // The tester's state; may change between exchanges.
     void SetAddress(unsigned address);               // default 1
     void SetIdentity(const Identity& identity);
-    void SetStartStatus(int digit);                  // "ST" answers "ER<digit>"; default 0
+    // The values shared with the program, for the IV and the signatures; zero until set.
+    void SetKeys(const SharedKeys& keys);
+    // "ST" answers "ER<digit>" to a well-formed vehicle record (default 0: accepted), "ER7" to
+    // a malformed one.
+    void SetStartStatus(int digit);
     void SetMeasuringRounds(int rounds);             // "FN" answers "ER6" this often after "ST"
-    void SetFinalAnswer(std::string fields);         // then this, after the echo; default "ER3"
+    void SetFinal(FinalAnswer answer);               // then this; default status "ER3"
+    void SetFinalAnswer(std::string fields);         // SetFinal(FinalAnswer::Status(fields))
+    // Replies go out at the line's real speed (9600 baud 8N1, about 1.04 ms a byte).
+    void SetPacing(bool paced);
     void SetResponder(Responder responder);
+    void SetFrameLog(FrameLog log);
+
+    // The IV derived at the last "ST" the tester accepted, and that start's vehicle record.
+    std::optional<OverhaulIV> CurrentIV() const;
+    std::optional<VehicleData> CurrentVehicle() const;
 
     // The next accepted frame with this command ("" = any command; a command's own queue goes
     // first) goes out as scripted; later ones as usual.
@@ -138,8 +187,11 @@ private:
     void Shutdown(bool removeLink);
     bool Feed(uint8_t byte);
     bool Handle(const std::string& frameText);
-    std::string DefaultBody(const ReceivedFrame& frame);
+    std::string DefaultBody(const ReceivedFrame& frame, Reply& own);
+    std::string StartBody(const ReceivedFrame& frame);
+    std::string ResultsBody();
     bool Transmit(const Reply& reply, const std::string& bodyText);
+    bool Put(const std::string& bytes, bool paced);
     bool WriteAll(const std::string& bytes);
     bool Pause(int ms);
     void HangUpLine();
@@ -162,11 +214,16 @@ private:
     mutable std::condition_variable m_changed;
     unsigned m_address = 1;
     Identity m_identity;
+    SharedKeys m_keys;
     int m_startStatus = 0;
     int m_rounds = 0;
     int m_roundsLeft = 0;
-    std::string m_final = "ER3";
+    FinalAnswer m_final;
+    bool m_paced = false;
+    std::optional<OverhaulIV> m_iv;
+    std::optional<VehicleData> m_vehicle;
     Responder m_responder;
+    FrameLog m_log;
     std::map<std::string, std::deque<Reply>> m_script;
     std::string m_outbox;
     bool m_sending = false;

@@ -7,7 +7,7 @@ packages=(
   libwxgtk3.2-dev wx-common wx3.2-i18n
   libmbedtls-dev
   libgtest-dev
-  xvfb xauth
+  xvfb xauth xdotool
   gettext locales
   openssl python3
   fonts-liberation

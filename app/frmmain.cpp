@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include "app/acceptancelist.h"
+#include "app/dlgabout.h"
 #include "app/dlgsetup.h"
 #include "platform/messagebox.h"
 
@@ -126,6 +127,27 @@ void frmMain::OnListItemSelected(wxListEvent&)
     if (row < 0)
         return;
     m_btnExec->Enable(m_listOverhauls->GetItemTextColour(row) != GreyText());
+}
+
+void frmMain::OnToolButton(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case ID_PREFERENCES: {
+        wxLogMessage("Setup Tool clicked!");
+        // Settings saved there are read where they are used next (COMPort at Execute, ...).
+        const int result = m_setup->ShowModal();
+        wxLogMessage("Setup dialog returned %d", result);
+        break;
+    }
+    case ID_ABOUT: {
+        wxLogMessage("Info Tool clicked!");
+        dlgAbout about(this);
+        about.ShowModal();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 #undef wxLOG_COMPONENT

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <wx/intl.h>
-#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -14,8 +13,6 @@
 #include "platform/messagebox.h"
 #include "resources/resources.h"
 #include "tester/tester_protocol.h"
-
-#define wxLOG_COMPONENT "DLGSETUPCOM"
 
 namespace {
 
@@ -122,7 +119,6 @@ void dlgSetupClass::OnInit(wxInitDialogEvent& event)
         if (port == COMPort)
             m_choicePort->SetSelection(entry);
         m_ports.push_back(port);
-        wxLogVerbose("Test COM%d... disponibile!", port);
     }
 
     m_checkAutoStartOnSingleRev->SetValue(AutoStartOnSingleRev);

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-// The numbers from 1 to 255 whose port SerialPort::PortExists can open now, ascending. The
-// probes run side by side (a slow device must not hold up the rest), but never two at once on
-// the same device: two numbers that reach one device would otherwise lock each other out.
+// The numbers from 1 to 255 whose port SerialPort::PortExists can open now, ascending. One
+// probe after the other: each is an open and a close (a few microseconds for a terminal or an
+// absent node), cheaper than starting threads to share them out.
 std::vector<int> OpenablePorts();

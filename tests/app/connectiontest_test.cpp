@@ -122,8 +122,8 @@ TEST_F(ConnectionTest, ShowsTheTestersIdentificationAndAddress)
     identity.software = "2.1";
     tester.SetIdentity(identity);
     RunTest([&] {
-        wxTEST_DIALOG(ClickTest(),
-                      ExpectDeviceData({"Smith & Sons", "HL-9", "SN42", "2.1", "007"}, setup.get()));
+        wxTEST_DIALOG(ClickTest(), ExpectDeviceData({"Smith & Sons", "HL-9", "SN42", "2.1", "007"},
+                                                    setup.get()));
     });
     // Address 0 in the frame: any tester answers.
     const auto frames = tester.Frames();
@@ -133,7 +133,7 @@ TEST_F(ConnectionTest, ShowsTheTestersIdentificationAndAddress)
     ExpectPortClosed();
 }
 
-TEST_F(ConnectionTest, AmpersandIsShownAsItself)
+TEST(DeviceDataDialog, AmpersandIsShownAsItself)
 {
     dlgDeviceData dialog(nullptr, "A&B", "M", "S", "V", "001");
     std::vector<wxString> values = DeviceValues::All(&dialog);
@@ -151,11 +151,12 @@ TEST_F(ConnectionTest, ReadsTheAnswerAsTheTesterSentIt)
         wxString error;
     };
     const std::vector<Case> cases = {
-        {"fewer than six fields", Reply().WithBody(id + "Maker" + RS + "Model" + RS + "H" + RS + "SN"),
+        {"fewer than six fields",
+         Reply().WithBody(id + "Maker" + RS + "Model" + RS + "H" + RS + "SN"),
          {"Maker", "Model", "SN", "", "001"}, ""},
         {"more than six fields",
-         Reply().WithBody(id + "Ma" + RS + "Mo" + RS + "H" + RS + "S" + RS + "01012030" + RS + "3.0" +
-                          RS + "100" + RS + "extra"),
+         Reply().WithBody(id + "Ma" + RS + "Mo" + RS + "H" + RS + "S" + RS + "01012030" + RS +
+                          "3.0" + RS + "100" + RS + "extra"),
          {"Ma", "Mo", "S", "3.0", "001"}, ""},
         {"empty fields in between",
          Reply().WithBody(id + "Ma" + RS + RS + "H" + RS + "S" + RS + RS + "3.0"),

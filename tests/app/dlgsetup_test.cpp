@@ -197,6 +197,21 @@ TEST(SetupDialog, OnlySaveStoresWhatTheOperatorChanged)
     }
 }
 
+TEST(SetupDialog, MissingCatalogFolderIsReportedBeforeTheDialogShows)
+{
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("LANGUAGE", "", 1);
+    TempDir dir;
+    wxTranslationHelper helper(*wxTheApp, dir.File("locales"), false);
+    TestSetup setup(nullptr, &helper, dir.File("TAVO_ZEL9.ini"));
+    wxTEST_DIALOG(setup.InitDialog(), wxExpectModal<wxMessageDialog>(wxID_OK)
+                                          .Describe("installation warning"));
+    ASSERT_EQ(setup.m_comboLanguage->GetCount(), 1u);
+    EXPECT_EQ(setup.m_comboLanguage->GetString(0), "English");
+    EXPECT_EQ(setup.m_comboLanguage->GetSelection(), wxNOT_FOUND);  // no locale set up yet
+    EXPECT_EQ(setup.m_initialLanguage, 1);
+}
+
 // A catalog folder as the installation lays it out, with the Italian catalog of the build.
 class InstalledLanguages : public ::testing::Test {
 protected:

@@ -1,6 +1,59 @@
 #include "app/dlgsetup.h"
 
+#include <optional>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include "app/connectiontest.h"
+#include "app/dlgdevicedata.h"
+#include "app/portprobe.h"
 #include "app/settingsfile.h"
+#include "app/translationhelper.h"
+#include "gui/messagebox.h"
+#include "resources/resources.h"
+#include "tester/tester_protocol.h"
+
+namespace {
+
+constexpr long kFileEnglish = 58;
+constexpr long kFileItalian = 110;
+
+// MERGE: stand-in until the settings file's one conversion from the framework's wxLanguage to
+// the file's language numbers is in app/; replace the single call in OnInit with it and delete
+// this.
+long FileLanguageStandIn(long frameworkLanguage)
+{
+    if (frameworkLanguage == wxLANGUAGE_ENGLISH)
+        return kFileEnglish;
+    if (frameworkLanguage == wxLANGUAGE_ITALIAN)
+        return kFileItalian;
+    return frameworkLanguage;
+}
+
+// Retry question of the connection test; true to try again.
+bool AskRetry(wxWindow* parent, const wxString& message)
+{
+    return gui::MessageBox(message, _("Communication error"),
+                                wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION,
+                                parent) == wxID_YES;
+}
+
+void ConnectionTestError(const wxString& message)
+{
+    gui::MessageBox(message, _("Connection test error"), wxOK | wxICON_ERROR);
+}
+
+}  // namespace
+
+wxString LanguageFlagName(long fileLanguage)
+{
+    if (fileLanguage == kFileEnglish)
+        return "bmpFlagEN";
+    if (fileLanguage == kFileItalian)
+        return "bmpFlagIT";
+    return wxString();
+}
 
 dlgSetupClass::dlgSetupClass(wxWindow* parent, wxTranslationHelper* translationHelper,
                              const wxString& iniPath)
@@ -33,4 +86,118 @@ bool dlgSetupClass::SaveSettings(long language)
     values.AutoCloseOnEnd = AutoCloseOnEnd;
     WriteSettingsFile(m_iniPath, values, language);
     return true;
+}
+
+void dlgSetupClass::OnInit(wxInitDialogEvent& event)
+{
+    event.Skip();  // the framework's own initialisation runs as well
+    wxBusyCursor busy;
+
+    m_languageNames.Clear();
+    m_languageIds.Clear();
+    if (m_translationHelper)
+        m_translationHelper->GetInstalledLanguages(m_languageNames, m_languageIds);
+    m_initialLanguage = 1;
+    if (m_translationHelper && m_translationHelper->GetLocale())
+        m_initialLanguage = m_translationHelper->GetLocale()->GetLanguage();
+
+    m_comboLanguage->Clear();
+    for (size_t i = 0; i < m_languageIds.size(); ++i) {
+        // MERGE: the one conversion to the settings file's language numbers goes here.
+        const wxString flag = LanguageFlagName(FileLanguageStandIn(m_languageIds[i]));
+        const wxBitmap picture =
+            flag.empty() ? wxNullBitmap : resources::Bitmap(flag.ToStdString());
+        const int entry = m_comboLanguage->Append(m_languageNames[i], picture);
+        if (m_languageIds[i] == m_initialLanguage)
+            m_comboLanguage->SetSelection(entry);
+    }
+
+    m_ports.clear();
+    m_choicePort->Clear();
+    for (int port : OpenablePorts()) {
+        const int entry = m_choicePort->Append(wxString::Format(_("Serial port COM%d"), port));
+        if (port == COMPort)
+            m_choicePort->SetSelection(entry);
+        m_ports.push_back(port);
+    }
+
+    m_checkAutoStartOnSingleRev->SetValue(AutoStartOnSingleRev);
+    m_checkAutoCloseOnEnd->SetValue(AutoCloseOnEnd);
+}
+
+void dlgSetupClass::OnBtnSave(wxCommandEvent&)
+{
+    const int port = m_choicePort->GetSelection();
+    if (port != wxNOT_FOUND && static_cast<size_t>(port) < m_ports.size())
+        COMPort = static_cast<uint8_t>(m_ports[port] & 0xFF);
+    AutoStartOnSingleRev = m_checkAutoStartOnSingleRev->GetValue();
+    AutoCloseOnEnd = m_checkAutoCloseOnEnd->GetValue();
+
+    long language = m_initialLanguage;
+    const int chosen = m_comboLanguage->GetSelection();
+    if (chosen != wxNOT_FOUND && static_cast<size_t>(chosen) < m_languageIds.size())
+        language = m_languageIds[chosen];
+
+    SaveSettings(language);
+    if (m_translationHelper)
+        m_translationHelper->Load();
+    // Translated only now, so the box speaks the language just chosen.
+    if (language != m_initialLanguage)
+        gui::MessageBox(_("Restart the program for changes to take effect."),
+                             _("Configuration changed"), wxOK | wxCENTRE);
+    EndModal(-1);
+}
+
+void dlgSetupClass::OnClose(wxCloseEvent&)
+{
+    EndModal(0);
+}
+
+void dlgSetupClass::OnBtnTest(wxCommandEvent&)
+{
+    const int entry = m_choicePort->GetSelection();
+    if (entry == wxNOT_FOUND || static_cast<size_t>(entry) >= m_ports.size()) {
+        ConnectionTestError(_("No serial port is selected."));
+        return;
+    }
+    const unsigned char port = static_cast<unsigned char>(m_ports[entry] & 0xFF);
+
+    // The protocol object holds the port: leaving this block closes it, whatever happened.
+    TesterProtocol link;
+    link.m_address = 0;  // any tester answers
+    wxString answer;
+    for (;;) {
+        std::optional<wxBusyCursor> busy(std::in_place);
+        if (!link.OpenPort(port)) {
+            busy.reset();
+            if (AskRetry(this, _("Unable to open the selected communication port: check that "
+                                 "the port isn't locked by another running program.\n\n"
+                                 "Ritentare la connessione?")))
+                continue;
+            return;
+        }
+        const int result = link.SendCommand("ID", answer, 1000);
+        busy.reset();
+        if (result == TesterProtocol::Ok)
+            break;
+        if (AskRetry(this, _("Unable to talk with the card.\n\nTry again?")))
+            continue;
+        return;
+    }
+
+    TesterIdentity identity;
+    switch (ReadTesterIdentity(answer, identity)) {
+    case IdentityCheck::NotFar:
+        ConnectionTestError(_("Found attached device but it is not of 'FAR' class."));
+        return;
+    case IdentityCheck::NoSpecData:
+        ConnectionTestError(
+            _("Found a compatible device but it hasn't sent its specification data."));
+        return;
+    case IdentityCheck::Ok:
+        break;
+    }
+    dlgDeviceData result(this, identity.manufacturer, identity.model, identity.serial,
+                         identity.softwareVersion, identity.address);
+    result.ShowModal();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The settings dialog and, for the whole run, the holder of the program's settings. The main
-// window creates one, hidden, and reads the four settings from its public fields.
+// The settings dialog (layout partner: gui/dlgSetupGUI) and, for the whole run, the holder of
+// the program's settings. The main window creates one, hidden, reads the four settings from its
+// public fields and shows the same object from its Preferences tool every time.
 
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "gui/dlgSetupGUI.h"
 
 class wxTranslationHelper;
+
+// Name of the flag picture shown beside a language, for the language number of the settings
+// file (58 English, 110 Italian); empty for a language without a flag.
+wxString LanguageFlagName(long fileLanguage);
 
 class dlgSetupClass : public dlgSetupGUI {
 public:
@@ -28,6 +33,15 @@ public:
     bool AutoCloseOnEnd = false;
 
 protected:
+    // Each showing fills the controls afresh from the settings and the ports open now.
+    void OnInit(wxInitDialogEvent& event) override;
+    // Stores the controls into the settings, writes them, loads the language; ends with -1.
+    void OnBtnSave(wxCommandEvent& event) override;
+    // The close box ends with 0 and saves nothing.
+    void OnClose(wxCloseEvent& event) override;
+    // Asks the tester on the chosen port for its identification and shows it.
+    void OnBtnTest(wxCommandEvent& event) override;
+
     wxTranslationHelper* m_translationHelper;
     wxString m_iniPath;
     std::vector<int> m_ports;

@@ -11,6 +11,7 @@
 
 #include "acceptance/ACCManager.h"
 #include "app/acceptancelist.h"
+#include "app/dlgabout.h"
 #include "app/dlgsetup.h"
 #include "gui/messagebox.h"
 #include "measurement/endmeasureevent.h"
@@ -217,6 +218,27 @@ void frmMain::OnEndMeasure(wxEndMeasureEvent& event)
                         wxOK | wxICON_EXCLAMATION);
     }
     m_accFile.Clear();
+}
+
+void frmMain::OnToolButton(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case ID_PREFERENCES: {
+        wxLogMessage("Setup Tool clicked!");
+        // Settings saved there are read where they are used next (COMPort at Execute, ...).
+        const int result = m_setup->ShowModal();
+        wxLogMessage("Setup dialog returned %d", result);
+        break;
+    }
+    case ID_ABOUT: {
+        wxLogMessage("Info Tool clicked!");
+        dlgAbout about(this);
+        about.ShowModal();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 #undef wxLOG_COMPONENT

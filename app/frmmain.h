@@ -31,6 +31,8 @@ protected:
     void OnEndMeasure(wxEndMeasureEvent& event);
     void OnListItemDeselected(wxListEvent& event) override;
     void OnListItemSelected(wxListEvent& event) override;
+    // Preferences shows the settings dialog held for the whole run; About a fresh about box.
+    void OnToolButton(wxCommandEvent& event) override;
     void OnFileSystemEvent(wxFileSystemWatcherEvent& event);
 
     wxTranslationHelper* m_translationHelper;

@@ -1,9 +1,23 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/intl.h>
 
 #include "app/dlgsetup.h"
+#include "app/translationhelper.h"
 #include "support/test_support.h"
+#include "tests/app/box_expect.h"
+#include "tests/app/setup_dialog.h"
+#include "tests/tester/simulated_tester.h"
 
+using app_testing::Click;
+using app_testing::ExpectBox;
+using app_testing::RunModal;
+using app_testing::TestSetup;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -41,6 +55,236 @@ TEST(SetupDialog, HoldsTheFileSettingsAndWritesThemBack)
     EXPECT_EQ(setup->COMPort, 9);
     EXPECT_TRUE(setup->AutoCloseOnEnd);
     EXPECT_EQ(setup->DIR_FAR, "/srv/in");
+}
+
+TEST(SetupDialog, FlagsFollowTheFileLanguageNumbers)
+{
+    EXPECT_EQ(LanguageFlagName(58), "bmpFlagEN");
+    EXPECT_EQ(LanguageFlagName(110), "bmpFlagIT");
+    for (long other : {0L, 1L, 59L, 109L, static_cast<long>(wxLANGUAGE_GERMAN)})
+        EXPECT_EQ(LanguageFlagName(other), "") << other;
+}
+
+// A settings file that stores this port and these options.
+wxString StoredSettings(const TempDir& dir, unsigned port, bool autoStart = false,
+                        bool autoClose = false)
+{
+    const wxString ini = dir.File("TAVO_ZEL9.ini");
+    WriteBytes(ini, "[Paths]\nDIR_FAR=/srv/in\n[Communication]\nCOMPort=" + std::to_string(port) +
+                        "\n[Options]\nAutoStartOnSingleRev=" + (autoStart ? "1" : "0") +
+                        "\nAutoCloseOnEnd=" + (autoClose ? "1" : "0") + "\n");
+    return ini;
+}
+
+// Other cases of this executable may have testers of their own on other numbers at the same
+// time, and the machine may have /dev/ttyS* nodes: only the numbers a case claimed are its own.
+TEST(SetupDialog, ListsThePortsThatCanBeOpenedNow)
+{
+    testersim::TesterSimulator first, second, held;
+    const unsigned a = first.StartOnFreePort();
+    const unsigned b = second.StartOnFreePort();
+    const unsigned c = held.StartOnFreePort();
+    ASSERT_TRUE(a && b && c);
+    SerialPort other(nullptr);  // the port another program holds
+    ASSERT_TRUE(other.Open(static_cast<uint8_t>(c), 9600, 8, 0, 0, 0));
+
+    TempDir dir;
+    TestSetup setup(nullptr, nullptr, StoredSettings(dir, b, true, false));
+    setup.InitDialog();
+
+    ASSERT_NE(setup.EntryOf(a), wxNOT_FOUND);
+    ASSERT_NE(setup.EntryOf(b), wxNOT_FOUND);
+    EXPECT_EQ(setup.EntryOf(c), wxNOT_FOUND);
+    EXPECT_TRUE(std::is_sorted(setup.m_ports.begin(), setup.m_ports.end()));
+    ASSERT_EQ(setup.m_choicePort->GetCount(), setup.m_ports.size());
+    EXPECT_EQ(setup.m_choicePort->GetString(setup.EntryOf(a)),
+              wxString::Format("Serial port COM%u", a));
+    EXPECT_EQ(setup.m_choicePort->GetSelection(), setup.EntryOf(b));  // the stored one
+    EXPECT_TRUE(setup.m_checkAutoStartOnSingleRev->GetValue());
+    EXPECT_FALSE(setup.m_checkAutoCloseOnEnd->GetValue());
+
+    // The stored port is held by someone else: it is not listed, nothing is selected, and Save
+    // keeps it.
+    setup.COMPort = static_cast<uint8_t>(c);
+    int result = 0;
+    result = RunModal(setup, [&] {
+        EXPECT_EQ(setup.m_choicePort->GetSelection(), wxNOT_FOUND);
+        EXPECT_NO_DIALOG(Click(setup.m_btnSave));
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(setup.COMPort, c);
+
+    // Every showing probes again: the port let go is offered, and selected as the stored one.
+    other.Close();
+    setup.InitDialog();
+    EXPECT_NE(setup.EntryOf(c), wxNOT_FOUND);
+    EXPECT_EQ(setup.m_choicePort->GetSelection(), setup.EntryOf(c));
+}
+
+// Port 0 from the file never matches a probed port.
+TEST(SetupDialog, PortZeroSelectsNothing)
+{
+    testersim::TesterSimulator tester;
+    ASSERT_NE(tester.StartOnFreePort(), 0u);
+    TempDir dir;
+    TestSetup setup(nullptr, nullptr, StoredSettings(dir, 256));
+    EXPECT_EQ(setup.COMPort, 0);
+    setup.InitDialog();
+    EXPECT_EQ(setup.EntryOf(0), wxNOT_FOUND);
+    EXPECT_EQ(setup.m_choicePort->GetSelection(), wxNOT_FOUND);
+}
+
+TEST(SetupDialog, OnlySaveStoresWhatTheOperatorChanged)
+{
+    testersim::TesterSimulator stored, chosen;
+    const unsigned oldPort = stored.StartOnFreePort();
+    const unsigned newPort = chosen.StartOnFreePort();
+    ASSERT_TRUE(oldPort && newPort);
+
+    struct Case {
+        const char* how;
+        std::function<void(TestSetup&)> end;
+        int result;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Save", [](TestSetup& s) { Click(s.m_btnSave); }, -1, true},
+        {"Cancel", [](TestSetup& s) { Click(s.m_btnCancel); }, wxID_CANCEL, false},
+        {"Escape",
+         [](TestSetup& s) {
+             wxKeyEvent key(wxEVT_CHAR_HOOK);
+             key.m_keyCode = WXK_ESCAPE;
+             key.SetEventObject(&s);
+             s.ProcessWindowEvent(key);
+         },
+         wxID_CANCEL, false},
+        {"close box", [](TestSetup& s) { s.Close(); }, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TempDir dir;
+        const wxString ini = StoredSettings(dir, oldPort, false, true);
+        const std::string before = ReadBytes(ini);
+        TestSetup setup(nullptr, nullptr, ini);
+        int result = 0;
+        result = RunModal(setup, [&] {
+            setup.ChoosePort(static_cast<int>(newPort));
+            setup.m_checkAutoStartOnSingleRev->SetValue(true);
+            setup.m_checkAutoCloseOnEnd->SetValue(false);
+            EXPECT_NO_DIALOG(c.end(setup));
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(setup.COMPort, c.saved ? newPort : oldPort);
+        EXPECT_EQ(setup.AutoStartOnSingleRev, c.saved);
+        EXPECT_EQ(setup.AutoCloseOnEnd, !c.saved);
+        if (c.saved) {
+            const std::string text = ReadBytes(ini);
+            for (const std::string line :
+                 {std::string("DIR_FAR=/srv/in"), "COMPort=" + std::to_string(newPort),
+                  std::string("AutoStartOnSingleRev=1"), std::string("AutoCloseOnEnd=0")})
+                EXPECT_NE(text.find(line), std::string::npos) << line << " missing in\n" << text;
+            // The next showing starts from the saved settings.
+            setup.InitDialog();
+            EXPECT_EQ(setup.m_choicePort->GetSelection(), setup.EntryOf(newPort));
+        } else {
+            EXPECT_EQ(ReadBytes(ini), before);
+            // Nothing of the lost edit survives into the next showing.
+            setup.InitDialog();
+            EXPECT_EQ(setup.m_choicePort->GetSelection(), setup.EntryOf(oldPort));
+            EXPECT_FALSE(setup.m_checkAutoStartOnSingleRev->GetValue());
+            EXPECT_TRUE(setup.m_checkAutoCloseOnEnd->GetValue());
+        }
+    }
+}
+
+TEST(SetupDialog, MissingCatalogFolderIsReportedBeforeTheDialogShows)
+{
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("LANGUAGE", "", 1);
+    TempDir dir;
+    wxTranslationHelper helper(*wxTheApp, dir.File("locales"), false);
+    TestSetup setup(nullptr, &helper, dir.File("TAVO_ZEL9.ini"));
+    wxTEST_DIALOG(setup.InitDialog(), wxExpectModal<wxMessageDialog>(wxID_OK)
+                                          .Describe("installation warning"));
+    ASSERT_EQ(setup.m_comboLanguage->GetCount(), 1u);
+    EXPECT_EQ(setup.m_comboLanguage->GetString(0), "English");
+    EXPECT_EQ(setup.m_comboLanguage->GetSelection(), wxNOT_FOUND);  // no locale set up yet
+    EXPECT_EQ(setup.m_initialLanguage, 1);
+}
+
+// A catalog folder as the installation lays it out, with the Italian catalog of the build.
+class InstalledLanguages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("LANGUAGE", "", 1);
+        const wxString folder = m_dir.File("locales");
+        for (const char* language : {"it", "de"}) {
+            wxFileName::Mkdir(folder + "/" + language, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+            wxCopyFile(wxString(TAVO_BUILD_LOCALES) + "/it/TAVO_ZEL9.mo",
+                       folder + "/" + language + "/" + wxTheApp->GetAppName() + ".mo");
+        }
+        helper = std::make_unique<wxTranslationHelper>(*wxTheApp, folder, false);
+        helper->SetConfigPath(Ini());
+        // No language stored yet: the first load takes the system's, English (the load fails
+        // where the system has no English locale, but the locale is kept).
+        helper->Load();
+        ASSERT_NE(helper->GetLocale(), nullptr);
+        ASSERT_EQ(helper->GetLocale()->GetLanguage(), wxLANGUAGE_ENGLISH);
+    }
+
+    wxString Ini() const { return m_dir.File("TAVO_ZEL9.ini"); }
+    int EntryOf(const TestSetup& setup, long language) const
+    {
+        return setup.m_languageIds.Index(language);
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<wxTranslationHelper> helper;
+};
+
+TEST_F(InstalledLanguages, ListsTheLanguagesWithTheirFlags)
+{
+    TestSetup setup(nullptr, helper.get(), Ini());
+    setup.InitDialog();
+    ASSERT_EQ(setup.m_comboLanguage->GetCount(), 3u);
+    EXPECT_EQ(setup.m_initialLanguage, wxLANGUAGE_ENGLISH);
+    const int english = EntryOf(setup, wxLANGUAGE_ENGLISH);
+    const int italian = EntryOf(setup, wxLANGUAGE_ITALIAN);
+    const int german = EntryOf(setup, wxLANGUAGE_GERMAN);
+    ASSERT_TRUE(english != wxNOT_FOUND && italian != wxNOT_FOUND && german != wxNOT_FOUND);
+    EXPECT_EQ(setup.m_comboLanguage->GetSelection(), english);
+    EXPECT_EQ(setup.m_comboLanguage->GetString(italian), "Italian");
+    EXPECT_TRUE(setup.m_comboLanguage->GetItemBitmap(english).IsOk());
+    EXPECT_TRUE(setup.m_comboLanguage->GetItemBitmap(italian).IsOk());
+    EXPECT_FALSE(setup.m_comboLanguage->GetItemBitmap(german).IsOk());
+}
+
+TEST_F(InstalledLanguages, SavingAnotherLanguageLoadsItAndAsksForARestartInIt)
+{
+    TestSetup setup(nullptr, helper.get(), Ini());
+    // The same language again: no box.
+    int result = 0;
+    result = RunModal(setup, [&] { EXPECT_NO_DIALOG(Click(setup.m_btnSave)); });
+    EXPECT_EQ(result, -1);
+
+    result = RunModal(setup, [&] {
+        setup.m_comboLanguage->SetSelection(EntryOf(setup, wxLANGUAGE_ITALIAN));
+        wxTEST_DIALOG(Click(setup.m_btnSave),
+                      ExpectBox("Riavviare il programma per rendere effettive le modifiche.",
+                                "Configurazione modificata", wxOK));
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(helper->GetLocale()->GetLanguage(), wxLANGUAGE_ITALIAN);
+    // The next showing builds its port entries in the new language.
+    testersim::TesterSimulator tester;
+    const unsigned port = tester.StartOnFreePort();
+    ASSERT_NE(port, 0u);
+    setup.InitDialog();
+    EXPECT_EQ(setup.m_choicePort->GetString(setup.EntryOf(port)),
+              wxString::Format("Porta seriale COM%u", port));
+    EXPECT_EQ(setup.m_comboLanguage->GetSelection(), EntryOf(setup, wxLANGUAGE_ITALIAN));
 }
 
 }  // namespace

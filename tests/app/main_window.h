@@ -22,6 +22,7 @@ public:
     const wxArrayString& Files() const { return m_accFiles; }
     wxFileSystemWatcher* Watcher() const { return m_watcher; }
     int ExecClicks() const { return m_execClicks; }
+    dlgSetupClass* Setup() const { return m_setup; }
 
     wxString Cell(long row, int column) const { return m_listOverhauls->GetItemText(row, column); }
     bool Greyed(long row) const

@@ -209,7 +209,7 @@ TEST_F(Road, RetriesAsLongAsTheOperatorSaysYes)
     Measurement* m = Make();
     const ExpectBox retry = ExpectBox("Unable to talk with the card.\n\nTry again?", kCommCaption,
                                       wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxID_YES)
-                                .Owned();
+                                .Owner(m);
     int result = -1;
     wxTEST_DIALOG(result = m->Init(), retry, retry);
     EXPECT_EQ(0, result);
@@ -221,7 +221,7 @@ TEST_F(Road, RetriesAsLongAsTheOperatorSaysYes)
     wxTEST_DIALOG(result = second->Init(),
                   ExpectBox("Unable to talk with the card.\n\nTry again?", kCommCaption,
                             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxID_NO)
-                      .Owned());
+                      .Owner(second));
     EXPECT_EQ(-2, result);
     EXPECT_FALSE(second->HasTester());
     second->Destroy();
@@ -237,7 +237,7 @@ TEST_F(Road, APortThatCannotBeOpenedAsksAndGivesUp)
                             "isn't locked by another running program.\n\nRitentare la "
                             "connessione?",
                             kCommCaption, wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, wxID_NO)
-                      .Owned());
+                      .Owner(m));
     EXPECT_EQ(-1, result);
     EXPECT_FALSE(m->HasTester());
 }

@@ -16,11 +16,11 @@ public:
         : m_message(message), m_caption(caption), m_style(style), m_answer(answer)
     {
     }
-    // The box belongs to a window (the default is a box without owner).
-    ExpectBox Owned() const
+    // The window the box must belong to (boxes have none unless said so).
+    ExpectBox Owner(wxWindow* owner) const
     {
         ExpectBox e(*this);
-        e.m_owned = true;
+        e.m_owner = owner;
         return e;
     }
     ExpectBox Extended(const wxString& text) const
@@ -39,10 +39,7 @@ protected:
         const long kinds = wxOK | wxCANCEL | wxYES_NO | wxNO_DEFAULT | wxICON_MASK;
         EXPECT_EQ(dlg->GetMessageDialogStyle() & kinds, m_style & kinds)
             << "style of box \"" << m_message << "\"";
-        if (m_owned)
-            EXPECT_NE(dlg->GetParent(), nullptr) << "box \"" << m_message << "\" has an owner";
-        else
-            EXPECT_EQ(dlg->GetParent(), nullptr) << "boxes have no owner window";
+        EXPECT_EQ(dlg->GetParent(), m_owner) << "owner of box \"" << m_message << "\"";
         if (m_checkExtended) {
             EXPECT_EQ(dlg->GetExtendedMessage(), m_extended);
         }
@@ -57,8 +54,8 @@ private:
     wxString m_message, m_caption, m_extended;
     long m_style;
     int m_answer;
+    wxWindow* m_owner = nullptr;
     bool m_checkExtended = false;
-    bool m_owned = false;
 };
 
 // Reports an unexpected box as a failure and dismisses it, so the run goes on.

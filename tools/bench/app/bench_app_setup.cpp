@@ -1,0 +1,98 @@
+// Showing the settings dialog: every showing probes the 255 port numbers before the dialog is
+// filled. Measured on a machine like a station's: about 32 /dev/ttyS* nodes and a few
+// ports/COM<n> links to testers. Needs an X display (run.sh gives Xvfb).
+#include <algorithm>
+#include <glob.h>
+#include <memory>
+#include <string>
+#include <vector>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "app/dlgsetup.h"
+#include "app/portprobe.h"
+#include "bench_util.h"
+#include "tester_simulator.h"
+
+namespace {
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+constexpr int kStationNodes = 32;
+constexpr int kTesters = 3;
+constexpr int kRounds = 25;
+
+int TtySNodes()
+{
+    glob_t found{};
+    const int count = glob("/dev/ttyS*", 0, nullptr, &found) == 0 ? int(found.gl_pathc) : 0;
+    globfree(&found);
+    return count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv))
+        return 1;
+    wxTheApp->CallOnInit();
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+
+    // A few testers on ports/COM<n>; where this machine has fewer /dev/ttyS* nodes than a
+    // station, terminals on further ports/COM<n> links stand in for the missing ones.
+    const int nodes = TtySNodes();
+    const int standIns = std::max(0, kStationNodes - nodes);
+    std::vector<std::unique_ptr<testersim::TesterSimulator>> lines;
+    for (int i = 0; i < kTesters + standIns; ++i) {
+        lines.push_back(std::make_unique<testersim::TesterSimulator>());
+        if (!lines.back()->StartOnFreePort()) {
+            std::fprintf(stderr, "no free port number beside the benchmark\n");
+            return 1;
+        }
+    }
+    std::printf("/dev/ttyS* nodes: %d, terminal links standing in for more: %d, testers: %d\n",
+                nodes, standIns, kTesters);
+
+    char pattern[] = "/tmp/tavo-bench-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    dlgSetupClass* setup =
+        new dlgSetupClass(nullptr, nullptr, wxString::FromUTF8(root + "/TAVO_ZEL9.ini"));
+
+    std::vector<double> shown, probe;
+    size_t listed = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        double filled = 0;
+        const double t0 = bench::NowMs();
+        // Runs once the modal loop is up, that is after the dialog has filled itself.
+        wxTheApp->CallAfter([&] {
+            filled = bench::NowMs();
+            setup->EndModal(wxID_CANCEL);
+        });
+        setup->ShowModal();
+        shown.push_back(filled - t0);
+        const double p0 = bench::NowMs();
+        listed = OpenablePorts().size();
+        probe.push_back(bench::NowMs() - p0);
+    }
+    std::printf("ports listed: %zu\n", listed);
+    bench::Report("settings dialog, ShowModal to filled (median of 25)", bench::Median(shown), "ms",
+                  "<= 100 ms");
+    bench::Report("settings dialog, slowest of 25", *std::max_element(shown.begin(), shown.end()),
+                  "ms");
+    bench::Report("the probe of the 255 ports alone (median)", bench::Median(probe), "ms");
+    bench::Report("share of the target used by the median showing", bench::Median(shown) / 100.0,
+                  "");
+
+    setup->Destroy();
+    lines.clear();
+    std::system(("rm -rf '" + root + "'").c_str());
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}

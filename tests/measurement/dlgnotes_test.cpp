@@ -2,73 +2,15 @@
 // stored only when Confirm finds some text.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/image.h>
-#include <wx/stopwatch.h>
-#include <wx/uiaction.h>
-#include <wx/utils.h>
 
-#include "gui/beep.h"
-#include "measurement/dlgnotes.h"
+#include "dlgnotes_fixture.h"
 
 namespace {
 
-int g_beeps = 0;
-
-class TestNotes : public dlgNotes {
-public:
-    using dlgNotes::dlgNotes;
-    using dlgNotes::m_btnConfirm;
-    using dlgNotes::m_labelChoices;
-    using dlgNotes::m_textNotes;
-};
-
-class NotesDialog : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxInitAllImageHandlers();
-        g_beeps = 0;
-        gui::SetBeepHandler([] { ++g_beeps; });
-    }
-    void TearDown() override { gui::SetBeepHandler(nullptr); }
-
-    // Runs the dialog modally; inside its loop, act does what the operator does.
-    static int RunModal(TestNotes& dialog, std::function<void()> act)
-    {
-        dialog.CallAfter(act);
-        return dialog.ShowModal();
-    }
-
-    static void Confirm(TestNotes& dialog)
-    {
-        wxCommandEvent click(wxEVT_BUTTON, dialog.m_btnConfirm->GetId());
-        click.SetEventObject(dialog.m_btnConfirm);
-        dialog.m_btnConfirm->ProcessWindowEvent(click);
-    }
-
-    static void SendChar(wxWindow* target, int key)
-    {
-        wxKeyEvent typed(wxEVT_CHAR);
-        typed.m_keyCode = key;
-        typed.SetEventObject(target);
-        target->ProcessWindowEvent(typed);
-    }
-
-    // Lets the display deliver simulated input until the condition holds (or 3 s pass).
-    static bool YieldUntil(const std::function<bool()>& condition)
-    {
-        wxStopWatch watch;
-        while (!condition() && watch.Time() < 3000) {
-            wxYield();
-            wxMilliSleep(10);
-        }
-        return condition();
-    }
-};
+using notes_test::NotesDialog;
+using notes_test::TestNotes;
+using notes_test::g_beeps;
 
 TEST_F(NotesDialog, ListsTheManualEntriesOnePerLineInOrder)
 {
@@ -168,36 +110,6 @@ TEST_F(NotesDialog, EnterBeepsAndIsSwallowedOtherKeysGoOn)
     EXPECT_EQ(1, g_beeps);
     EXPECT_EQ(1, unhandled) << "other keys are skipped to the box";
     wxTheApp->Unbind(wxEVT_CHAR, probe);
-}
-
-// Real key presses through the display: Enter, the keypad's included, inserts no line break and
-// typing goes on.
-TEST_F(NotesDialog, TypedEnterInsertsNothingAndTypingContinues)
-{
-    wxString note;
-    TestNotes dialog(nullptr, wxArrayString(1, &note), &note);
-    bool typed = false;
-    const int code = RunModal(dialog, [&] {
-        dialog.Raise();
-        dialog.m_textNotes->SetFocus();
-        YieldUntil([&] { return dialog.m_textNotes->HasFocus(); });
-        wxUIActionSimulator keys;
-        keys.Text("Faro");
-        keys.Char(WXK_RETURN);
-        keys.Char(WXK_NUMPAD_ENTER);
-        keys.Text(" dx");
-        typed = YieldUntil([&] { return dialog.m_textNotes->GetValue() == "Faro dx"; });
-        const wxRect button = dialog.m_btnConfirm->GetScreenRect();
-        keys.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
-        keys.MouseClick();
-        YieldUntil([&] { return !dialog.IsModal(); });
-        if (dialog.IsModal())
-            dialog.EndModal(wxID_ABORT);
-    });
-    EXPECT_TRUE(typed) << "box holds \"" << dialog.m_textNotes->GetValue() << "\"";
-    EXPECT_EQ(2, g_beeps);
-    EXPECT_EQ(-1, code);
-    EXPECT_EQ("Faro dx", note);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "crypto/aes.h"
-#include "crypto_test_util.h"
+#include "support/crypto_test_util.h"
 
 using crypto_test::Bytes;
 using crypto_test::FromHex;

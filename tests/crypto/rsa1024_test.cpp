@@ -6,7 +6,7 @@
 #include "crypto/rsa1024.h"
 #include "crypto/sha256.h"
 #include "crypto/xmlkeyfile.h"
-#include "crypto_test_util.h"
+#include "support/crypto_test_util.h"
 #include "support/test_support.h"
 
 using crypto_test::Bytes;

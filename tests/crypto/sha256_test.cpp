@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "crypto/sha256.h"
-#include "crypto_test_util.h"
+#include "support/crypto_test_util.h"
 
 using crypto_test::Bytes;
 using crypto_test::ToHex;

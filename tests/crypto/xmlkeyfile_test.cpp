@@ -4,7 +4,7 @@
 #include <wx/log.h>
 
 #include "crypto/xmlkeyfile.h"
-#include "crypto_test_util.h"
+#include "support/crypto_test_util.h"
 #include "support/test_support.h"
 
 using crypto_test::Bytes;

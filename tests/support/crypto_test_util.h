@@ -1,5 +1,5 @@
 #pragma once
-// Hex and byte helpers for the crypto tests.
+// Hex and byte helpers for tests of hashes and signatures, and running openssl beside them.
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "crypto_test_util.h"
+#include "support/crypto_test_util.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "app/dlgdevicedata.h"
 
-#include <wx/utils.h>
+#include "gui/beep.h"
 
 dlgDeviceData::dlgDeviceData(wxWindow* parent, const wxString& manufacturer,
                              const wxString& model, const wxString& serial,
@@ -21,7 +21,7 @@ dlgDeviceData::~dlgDeviceData() = default;
 
 int dlgDeviceData::ShowModal()
 {
-    wxBell();
+    gui::Beep();
     return dlgDeviceDataGUI::ShowModal();
 }
 

@@ -61,6 +61,7 @@ bool IsValidExpiryDate(const wxString& ddmmyyyy);
 // True when midnight at the start of the (valid) expiry day lies before now.
 bool IsCalibrationOverdue(const wxString& ddmmyyyy, const wxDateTime& now);
 // The date ddmmyyyy in the locale's date form ("%x"); the C integer rule reads the parts.
+// Empty when they form no date.
 wxString LocaleDate(const wxString& ddmmyyyy);
 
 // --- "ST" -----------------------------------------------------------------------------------
@@ -152,7 +153,8 @@ public:
     bool Create();
     // Writes the buffer (CR LF, UTF-8 without a byte-order mark) and empties it.
     bool Write();
-    // Moves the temporary file over the destination (rename, else copy and delete).
+    // Moves the temporary file over the destination (rename, else copy and delete). When the
+    // working directory is the destination's folder the file already stands there.
     bool Move();
     // Empties the buffer and deletes the temporary file.
     void Discard();
@@ -161,7 +163,9 @@ private:
     wxFileName m_destination;
     wxFileName m_temporary;
     wxTextFile m_buffer;
-    bool m_created = false;
+    bool m_created = false;   // this writer made the temporary file
+    bool m_moved = false;     // it stands at the destination now
+    bool m_sameFile = false;  // the working directory is the destination's folder
 };
 
 }  // namespace overhaul

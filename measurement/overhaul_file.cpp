@@ -1,0 +1,159 @@
+// Writing the results file: a temporary file of the same name in the working directory, moved
+// over the destination once it is complete.
+#include "measurement/overhaul.h"
+
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/strconv.h>
+
+namespace overhaul {
+
+namespace {
+
+// The same folder, whatever path leads to it (a link, a relative path).
+bool SameFolder(const wxFileName& a, const wxFileName& b)
+{
+    wxStructStat sa, sb;
+    if (wxStat(a.GetPath(), &sa) != 0 || wxStat(b.GetPath(), &sb) != 0)
+        return a.GetPath() == b.GetPath();
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Copies source over destination so that the destination is either the old file or the whole
+// new one: the copy goes to a fresh file beside the destination, which then replaces it in one
+// rename. The fresh file gets the source's permissions (a temporary name is created private).
+bool CopyOver(const wxString& source, const wxFileName& destination)
+{
+    wxFile in(source, wxFile::read);
+    if (!in.IsOpened())
+        return false;
+    wxFile out;
+    const wxString sibling =
+        wxFileName::CreateTempFileName(destination.GetPathWithSep() + destination.GetName(), &out);
+    if (sibling.empty())
+        return false;
+
+    bool ok = true;
+    char chunk[16384];
+    for (;;) {
+        const ssize_t got = in.Read(chunk, sizeof chunk);
+        if (got == wxInvalidOffset) {
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (out.Write(chunk, static_cast<size_t>(got)) != static_cast<size_t>(got)) {
+            ok = false;
+            break;
+        }
+    }
+    wxStructStat st;
+    if (ok && wxStat(source, &st) == 0)
+        ok = wxFileName(sibling).SetPermissions(st.st_mode & 0777);
+    ok = out.Close() && ok;
+    if (ok)
+        ok = wxRename(sibling, destination.GetFullPath()) == 0;
+    if (!ok)
+        wxRemoveFile(sibling);
+    return ok;
+}
+
+}  // namespace
+
+wxFileName ResultsFileName(const wxFileName& accFile)
+{
+    wxFileName destination(accFile);
+    destination.SetExt(wxS("FAR"));
+    return destination;
+}
+
+wxFileName TemporaryFileName(const wxFileName& destination)
+{
+    return wxFileName(wxGetCwd(), destination.GetFullName());
+}
+
+ResultsWriter::ResultsWriter(const wxFileName& destination)
+    : m_destination(destination), m_temporary(TemporaryFileName(destination))
+{
+}
+
+ResultsWriter::~ResultsWriter()
+{
+    Discard();
+}
+
+bool ResultsWriter::Create()
+{
+    // Each failure has its own box at the caller; the framework's messages would only repeat it.
+    wxLogNull quiet;
+    m_sameFile = m_temporary.GetFullName() == m_destination.GetFullName() &&
+                 SameFolder(m_temporary, m_destination);
+    const wxString path = m_temporary.GetFullPath();
+    if (wxFileExists(path))
+        wxRemoveFile(path);  // when it stays, Create below fails and says so
+    m_created = m_buffer.Create(path);
+    m_moved = false;
+    return m_created;
+}
+
+bool ResultsWriter::Write()
+{
+    wxLogNull quiet;
+    // Written here rather than by the buffer's own Write, which does not report a short write
+    // (a full disk would leave a cut results file behind a success).
+    wxString text;
+    for (size_t i = 0; i < m_buffer.GetLineCount(); ++i)
+        text << m_buffer.GetLine(i) << wxS("\r\n");
+    m_buffer.Clear();
+    if (!m_created || m_moved)
+        return false;
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    if (bytes.length() == 0 && !text.empty())
+        return false;
+    wxFile file(m_temporary.GetFullPath(), wxFile::write);
+    if (!file.IsOpened())
+        return false;
+    const bool written = file.Write(bytes.data(), bytes.length()) == bytes.length();
+    return file.Close() && written;
+}
+
+bool ResultsWriter::Move()
+{
+    wxLogNull quiet;
+    if (!m_created || m_moved)
+        return false;
+    const wxString temporary = m_temporary.GetFullPath();
+    if (!wxFileExists(temporary))
+        return false;
+    if (m_sameFile) {
+        // Written where it belongs: there is nothing to move, and nothing to delete after.
+        m_moved = true;
+        return true;
+    }
+    if (wxRename(temporary, m_destination.GetFullPath()) == 0) {
+        m_moved = true;
+        return true;
+    }
+    // The rename is refused across file systems: copy, then delete the temporary file.
+    if (!CopyOver(temporary, m_destination))
+        return false;
+    m_moved = true;
+    wxRemoveFile(temporary);
+    return true;
+}
+
+void ResultsWriter::Discard()
+{
+    m_buffer.Clear();
+    // Only the file this writer created and did not hand over: never one it found, and never
+    // the results file it moved (which, in the destination's folder, is the same path).
+    if (m_created && !m_moved) {
+        wxLogNull quiet;
+        wxRemoveFile(m_temporary.GetFullPath());
+    }
+    m_created = false;
+}
+
+}  // namespace overhaul

@@ -25,7 +25,7 @@ using testing_support::WriteBytes;
 namespace {
 
 // Output of a shell command, without the final line end.
-std::string Run(const std::string& command)
+std::string Shell(const std::string& command)
 {
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -43,7 +43,7 @@ TEST(BlackBox, OneOverhaulFromStartToExit)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs a display";
-    if (Run("command -v xdotool").empty())
+    if (Shell("command -v xdotool").empty())
         GTEST_SKIP() << "needs xdotool";
 
     TempDir root;
@@ -55,6 +55,10 @@ TEST(BlackBox, OneOverhaulFromStartToExit)
     ASSERT_TRUE(wxCopyFile(TAVO_EXECUTABLE, exe));
     ASSERT_EQ(0, chmod(exe.fn_str(), 0755));
     ASSERT_TRUE(wxCopyFile(FixturePath("crypto/tester/tester.xml"), inst + "/keys/tester.xml"));
+    // As installed: without its catalogs the program reports an installation problem first.
+    ASSERT_TRUE(wxFileName::Mkdir(inst + "/locales/it", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxCopyFile(wxString(TAVO_BUILD_LOCALES) + "/it/TAVO_ZEL9.mo",
+                           inst + "/locales/it/TAVO_ZEL9.mo"));
     ASSERT_TRUE(WriteBytes(inst + "/TAVO_ZEL9.ini",
                            "[Paths]\nDIR_FAR=" + exchange.ToStdString() +
                                "\n[Communication]\nCOMPort=1\n[Options]\n"
@@ -86,12 +90,12 @@ TEST(BlackBox, OneOverhaulFromStartToExit)
     // The report dialog appears once the results are in; Enter confirms it (OK is the default).
     std::string dialog;
     for (int waited = 0; waited < 30000 && dialog.empty(); waited += 200) {
-        dialog = Run("xdotool search --onlyvisible --name '^Overhaul report$' 2>/dev/null | head -1");
+        dialog = Shell("xdotool search --onlyvisible --name '^Overhaul report$' 2>/dev/null | head -1");
         if (dialog.empty())
             wxMilliSleep(200);
     }
     ASSERT_FALSE(dialog.empty()) << "the report dialog did not appear";
-    Run("xdotool windowfocus --sync " + dialog + " 2>/dev/null; xdotool key Return");
+    Shell("xdotool windowfocus --sync " + dialog + " 2>/dev/null; xdotool key Return");
 
     int status = -1;
     bool exited = false;

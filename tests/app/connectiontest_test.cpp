@@ -5,7 +5,7 @@
 #include "app/connectiontest.h"
 #include "app/dlgdevicedata.h"
 #include "support/test_support.h"
-#include "tests/app/box_expect.h"
+#include "support/box_expect.h"
 #include "tests/app/setup_dialog.h"
 #include "tests/tester/simulated_tester.h"
 

@@ -10,7 +10,7 @@
 #include "app/dlgsetup.h"
 #include "app/translationhelper.h"
 #include "support/test_support.h"
-#include "tests/app/box_expect.h"
+#include "support/box_expect.h"
 #include "tests/app/setup_dialog.h"
 #include "tests/tester/simulated_tester.h"
 
@@ -179,7 +179,7 @@ TEST(SetupDialog, OnlySaveStoresWhatTheOperatorChanged)
         EXPECT_EQ(setup.AutoCloseOnEnd, !c.saved);
         if (c.saved) {
             const std::string text = ReadBytes(ini);
-            for (const std::string line :
+            for (const std::string& line :
                  {std::string("DIR_FAR=/srv/in"), "COMPort=" + std::to_string(newPort),
                   std::string("AutoStartOnSingleRev=1"), std::string("AutoCloseOnEnd=0")})
                 EXPECT_NE(text.find(line), std::string::npos) << line << " missing in\n" << text;

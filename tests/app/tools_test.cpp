@@ -2,7 +2,7 @@
 
 #include "app/dlgabout.h"
 #include "app/dlgsetup.h"
-#include "tests/app/box_expect.h"
+#include "support/box_expect.h"
 #include "tests/app/main_window.h"
 
 using app_testing::Station;

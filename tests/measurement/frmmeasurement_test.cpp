@@ -23,9 +23,9 @@ const char* const kMessageCaption = "Message error";
 const char* const kWriteCaption = "Error writing overhaul data";
 
 // The report dialog answered with OK (0) or a confirmed Abort (-1).
-wxExpectModal<dlgReport> Report(int answer = 0)
+wxExpectDismissableModal<dlgReport> Report(int answer = 0)
 {
-    return wxExpectModal<dlgReport>(answer);
+    return wxExpectDismissableModal<dlgReport>(answer);
 }
 
 // The results file's lines, each of which must end in CR LF.
@@ -201,6 +201,8 @@ TEST_F(Road, AnExpiredCalibrationOnlyWarns)
     EXPECT_EQ(shown, m->Expiration());
 }
 
+// The retry questions are given the measurement window as owner; it is still hidden, so the
+// framework shows them as boxes of their own.
 TEST_F(Road, RetriesAsLongAsTheOperatorSaysYes)
 {
     // Silent twice, then the tester answers.
@@ -208,8 +210,7 @@ TEST_F(Road, RetriesAsLongAsTheOperatorSaysYes)
     tester.Script("ID", testersim::Reply::Silence());
     Measurement* m = Make();
     const ExpectBox retry = ExpectBox("Unable to talk with the card.\n\nTry again?", kCommCaption,
-                                      wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxID_YES)
-                                .Owner(m);
+                                      wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxID_YES);
     int result = -1;
     wxTEST_DIALOG(result = m->Init(), retry, retry);
     EXPECT_EQ(0, result);
@@ -220,8 +221,7 @@ TEST_F(Road, RetriesAsLongAsTheOperatorSaysYes)
     Measurement* second = Make();
     wxTEST_DIALOG(result = second->Init(),
                   ExpectBox("Unable to talk with the card.\n\nTry again?", kCommCaption,
-                            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxID_NO)
-                      .Owner(second));
+                            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxID_NO));
     EXPECT_EQ(-2, result);
     EXPECT_FALSE(second->HasTester());
     second->Destroy();
@@ -229,17 +229,21 @@ TEST_F(Road, RetriesAsLongAsTheOperatorSaysYes)
 
 TEST_F(Road, APortThatCannotBeOpenedAsksAndGivesUp)
 {
-    tester.Stop();  // the claim stays ours, the link is gone: nothing to open
-    Measurement* m = Make();
+    // A port of our own whose entry is a plain file: nothing there can be opened.
+    testersim::PortClaim broken;
+    const unsigned number = broken.ClaimFree();
+    ASSERT_NE(0u, number);
+    ASSERT_TRUE(WriteBytes(broken.EntryPath(), "not a device"));
+    window = new Measurement(probe, wxFileName(accPath), static_cast<unsigned char>(number), 1);
+    window->SetKeyFolder(keys.Path());
     int result = 0;
-    wxTEST_DIALOG(result = m->Init(),
+    wxTEST_DIALOG(result = window->Init(),
                   ExpectBox("Unable to open the selected communication port: check that the port "
                             "isn't locked by another running program.\n\nRitentare la "
                             "connessione?",
-                            kCommCaption, wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, wxID_NO)
-                      .Owner(m));
+                            kCommCaption, wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, wxID_NO));
     EXPECT_EQ(-1, result);
-    EXPECT_FALSE(m->HasTester());
+    EXPECT_FALSE(window->HasTester());
 }
 
 TEST_F(Road, MissingSharedValuesStopTheStartBeforeThePort)

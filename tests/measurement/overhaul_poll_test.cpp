@@ -1,7 +1,7 @@
 // The answer to "FN" and the authentication of the results it carries.
 #include <gtest/gtest.h>
 
-#include "crypto/crypto_test_util.h"
+#include "support/crypto_test_util.h"
 #include "measurement/overhaul.h"
 #include "support/test_support.h"
 

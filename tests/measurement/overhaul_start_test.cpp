@@ -4,7 +4,7 @@
 #include <wx/datetime.h>
 #include <wx/filename.h>
 
-#include "crypto/crypto_test_util.h"
+#include "support/crypto_test_util.h"
 #include "measurement/overhaul.h"
 #include "support/test_support.h"
 

@@ -255,12 +255,14 @@ TEST_F(SimulatedOverhaul, SignsResultsUnderTheKeyAndTheIvOfTheOverhaul)
         ASSERT_EQ(4u, wrong.size());
         EXPECT_EQ(record, wrong[2]);
         ASSERT_EQ(c.length, wrong[3].size());
-        if (c.length == 62)
+        if (c.length == 62) {
             EXPECT_EQ(answer[3].substr(0, 62), wrong[3]);
-        else
+        } else {
             EXPECT_NE(Hex(digest), Hex(DecryptSignature(wrong[3], iv)));
-        if (!c.decryptIv.empty())
+        }
+        if (!c.decryptIv.empty()) {
             EXPECT_EQ(Hex(digest), Hex(DecryptSignature(wrong[3], c.decryptIv)));
+        }
     }
 }
 

@@ -4,10 +4,17 @@
 #include <wx/evtloop.h>
 #include <wx/filefn.h>
 
+#include <wx/choice.h>
+
 #include "measurement/endmeasureevent.h"
+#include "measurement/frmmeasurement.h"
+#include "report/dlgreport.h"
 #include "support/box_expect.h"
+#include "tests/acceptance/acceptance_fixture.h"
 #include "tests/app/acc_fixture.h"
 #include "tests/app/main_window.h"
+#include "tests/app/setup_dialog.h"
+#include "tester_simulator.h"
 
 using namespace app_testing;
 using testing_support::WriteBytes;
@@ -160,6 +167,149 @@ TEST_F(Dispatch, OtherOutcomesKeepTheAcceptanceFile)
         EXPECT_FALSE(main->AccFile().IsOk()) << "outcome " << outcome;
     }
     EXPECT_TRUE(wxFileExists(path));
+}
+
+// The whole road from Execute, with the tester on a simulated port. The measurement window finds
+// the shared values in keys/ beside the test executable.
+class DispatchRoad : public Dispatch {
+protected:
+    void SetUp() override
+    {
+        port = tester.StartOnFreePort();
+        ASSERT_NE(0u, port);
+        testersim::SharedKeys keys;
+        ASSERT_TRUE(testersim::LoadSharedKeys(
+            testing_support::FixturePath("crypto/tester").ToStdString(), keys));
+        tester.SetKeys(keys);
+        tester.SetMeasuringRounds(1);
+        tester.SetFinal(testersim::FinalAnswer::Results());
+        previousCwd = wxGetCwd();
+        wxSetWorkingDirectory(station.Dir().Path());
+        path = station.FarFile(AccName(1));
+        ASSERT_TRUE(acceptance_testing::AcceptanceFile(acceptance_testing::Vehicle::Light)
+                        .Write(path));
+    }
+    void TearDown() override
+    {
+        Dispatch::TearDown();
+        wxSetWorkingDirectory(previousCwd);
+    }
+    // Runs the loop until the overhaul has ended and the main window is idle again.
+    void RunUntilEnabled()
+    {
+        ASSERT_TRUE(PumpUntil(
+            loop,
+            [this] {
+                DeletePendingWindows();
+                return main->IsEnabled() && !Measuring();
+            },
+            20000));
+    }
+    bool Measuring() const
+    {
+        for (wxWindow* child : main->GetChildren())
+            if (dynamic_cast<frmMeasurement*>(child))
+                return true;
+        return false;
+    }
+    std::string PortSetting() const { return "[Communication]\nCOMPort=" + std::to_string(port) + "\n"; }
+
+    testersim::TesterSimulator tester;
+    unsigned port = 0;
+    wxString previousCwd;
+    wxString path;
+};
+
+TEST_F(DispatchRoad, ExecuteRunsTheOverhaulAndDeletesTheAcceptanceFile)
+{
+    Open(PortSetting());
+    wxTEST_DIALOG(
+        {
+            main->ClickExec();
+            RunUntilEnabled();
+        },
+        wxExpectDismissableModal<dlgReport>(0),
+        ExpectBox("Overhaul successfully completed. Data has been written to the disc!",
+                  "Overhaul completed", wxOK | wxICON_INFORMATION));
+    EXPECT_FALSE(wxFileExists(path));
+    EXPECT_TRUE(wxFileExists(station.FarFile(AccName(1).BeforeLast('.') + ".FAR")));
+    EXPECT_FALSE(main->AccFile().IsOk());
+}
+
+TEST_F(DispatchRoad, RefusalsAndAFailedStartLeaveNoWindowAndTheFile)
+{
+    Open(PortSetting());
+    const struct {
+        int digit;
+        const char* message;
+    } refusals[] = {
+        {1, "Cannot execute the overhaul!\nThe headlight tester is busy. Perhaps there is a "
+            "overhaul already going on."},
+        {3, "Cannot execute the overhaul!\nThe headlight tester reported that an overhaul is "
+            "already underway."},
+        {7, "Cannot execute the overhaul!\nThe headlight tester reported bad data in overhaul "
+            "request."},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.digit);
+        tester.SetStartStatus(r.digit);
+        wxTEST_DIALOG(main->ClickExec(), ExpectBox(r.message, "Overhaul error", kErrorBox));
+        DeletePendingWindows();
+        EXPECT_FALSE(Measuring());
+        EXPECT_TRUE(main->IsEnabled());
+        EXPECT_FALSE(main->AccFile().IsOk());
+    }
+
+    // The tester does not answer the identification and the operator gives up. The question
+    // belongs to the measurement window, still hidden: the framework hangs it on the main window.
+    tester.SetStartStatus(0);
+    tester.Script("ID", testersim::Reply::Silence());
+    wxTEST_DIALOG(main->ClickExec(),
+                  ExpectBox("Unable to talk with the card.\n\nTry again?", "Communication error",
+                            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxID_NO)
+                      .Owner(main),
+                  ExpectBox("Cannot execute the overhaul!\nThere was an error while "
+                            "communicating with the headlight tester.",
+                            "Overhaul error", kErrorBox));
+    DeletePendingWindows();
+    EXPECT_FALSE(Measuring());
+    EXPECT_TRUE(wxFileExists(path));
+}
+
+TEST_F(DispatchRoad, TheNextExecuteUsesThePortJustSaved)
+{
+    // The stored port has nothing on it; the operator picks the tester's in the settings.
+    testersim::PortClaim nothing;
+    const unsigned empty = nothing.ClaimFree();
+    ASSERT_NE(0u, empty);
+    ASSERT_TRUE(WriteBytes(nothing.EntryPath(), "not a device"));
+    Open("[Communication]\nCOMPort=" + std::to_string(empty) + "\n");
+
+    dlgSetupClass* setup = main->Setup();
+    const int saved = RunModal(*setup, [&] {
+        wxChoice* choice = nullptr;
+        for (wxWindow* child : setup->GetChildren())
+            if (!choice)
+                choice = wxDynamicCast(child, wxChoice);
+        ASSERT_NE(nullptr, choice);
+        const int entry = choice->FindString(wxString::Format("Serial port COM%u", port));
+        ASSERT_NE(wxNOT_FOUND, entry);
+        choice->SetSelection(entry);
+        Click(wxDynamicCast(setup->FindWindow(wxID_SAVE), wxButton));
+    });
+    EXPECT_EQ(-1, saved);
+    EXPECT_EQ(port, setup->COMPort);
+
+    wxTEST_DIALOG(
+        {
+            main->ClickExec();
+            RunUntilEnabled();
+        },
+        wxExpectDismissableModal<dlgReport>(0),
+        ExpectBox("Overhaul successfully completed. Data has been written to the disc!",
+                  "Overhaul completed", wxOK | wxICON_INFORMATION));
+    EXPECT_FALSE(tester.Frames().empty());
+    EXPECT_FALSE(wxFileExists(path));
 }
 
 }  // namespace

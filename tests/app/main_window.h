@@ -59,6 +59,7 @@ public:
     wxButton* Exec() const { return m_btnExec; }
     const wxArrayString& Files() const { return m_accFiles; }
     const wxFileName& AccFile() const { return m_accFile; }
+    dlgSetupClass* Setup() const { return m_setup; }
     void SetAccFile(const wxString& path) { m_accFile = wxFileName(path); }
     void Select(long row)
     {

@@ -205,6 +205,18 @@ protected:
             },
             20000));
     }
+    // Execute; the operator confirms the report and the success box.
+    void ExecuteAndConfirm()
+    {
+        wxTEST_DIALOG(
+            {
+                main->ClickExec();
+                RunUntilEnabled();
+            },
+            wxExpectDismissableModal<dlgReport>(0),
+            ExpectBox("Overhaul successfully completed. Data has been written to the disc!",
+                      "Overhaul completed", wxOK | wxICON_INFORMATION));
+    }
     bool Measuring() const
     {
         for (wxWindow* child : main->GetChildren())
@@ -223,14 +235,7 @@ protected:
 TEST_F(DispatchRoad, ExecuteRunsTheOverhaulAndDeletesTheAcceptanceFile)
 {
     Open(PortSetting());
-    wxTEST_DIALOG(
-        {
-            main->ClickExec();
-            RunUntilEnabled();
-        },
-        wxExpectDismissableModal<dlgReport>(0),
-        ExpectBox("Overhaul successfully completed. Data has been written to the disc!",
-                  "Overhaul completed", wxOK | wxICON_INFORMATION));
+    ExecuteAndConfirm();
     EXPECT_FALSE(wxFileExists(path));
     EXPECT_TRUE(wxFileExists(station.FarFile(AccName(1).BeforeLast('.') + ".FAR")));
     EXPECT_FALSE(main->AccFile().IsOk());
@@ -300,14 +305,7 @@ TEST_F(DispatchRoad, TheNextExecuteUsesThePortJustSaved)
     EXPECT_EQ(-1, saved);
     EXPECT_EQ(port, setup->COMPort);
 
-    wxTEST_DIALOG(
-        {
-            main->ClickExec();
-            RunUntilEnabled();
-        },
-        wxExpectDismissableModal<dlgReport>(0),
-        ExpectBox("Overhaul successfully completed. Data has been written to the disc!",
-                  "Overhaul completed", wxOK | wxICON_INFORMATION));
+    ExecuteAndConfirm();
     EXPECT_FALSE(tester.Frames().empty());
     EXPECT_FALSE(wxFileExists(path));
 }

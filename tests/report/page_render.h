@@ -8,9 +8,12 @@
 #include <wx/image.h>
 
 #include "report/printout.h"
-#include "tests/report/report_records.h"
+#include "sample_overhaul.h"
 
 namespace report_testing {
+
+using report_samples::Beam;
+using report_samples::Overhaul;
 
 // A printout whose pictures and manual mark tests can reach.
 class TestPrintout : public Printout {

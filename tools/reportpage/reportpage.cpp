@@ -14,38 +14,19 @@
 
 #include "printdialogdriver.h"
 #include "report/printout.h"
+#include "sample_overhaul.h"
 
 namespace {
 
-BeamResult Beam(const char* vert, const char* orizz, wchar_t lux, uint32_t illum)
+// The sample with a manual verdict and an irregular high beam, so every part of the page shows.
+void Vary(report_samples::Overhaul& o)
 {
-    BeamResult beam;
-    beam.Vert = vert;
-    beam.Orizz = orizz;
-    beam.EsitoIllumLux = lux;
-    beam.IllumLux = illum;
-    return beam;
-}
-
-void SampleRecords(DeviceInfo& device, MeasureResults& results)
-{
-    device.Marca = "Esempio Strumenti";
-    device.Tipo = "ZEL9";
-    device.NumOmologa = "OM 12345";
-    device.NumSerie = "000123";
-    device.NumVersioneSoftware = "1.04";
-    device.DataScadenza = "31122027";
-    results.AltezzaAnab = "#80";
-    results.InclinazioneAnab = 1.2f;
-    results.TipoAnab = "A";
-    results.AnabDx = Beam("R", "#R", 'R', 12500);
-    results.AnabSx = Beam("R", "R", 'R', 11800);
-    results.AbbDx = Beam("N", "N", 'R', 48000);
-    results.AbbSx = Beam("N", "N", 'I', 9000);
-    results.DataMisura = "17122026";
-    results.InizioMisura = "101500";
-    results.FineMisura = "102030";
-    results.Operatore = "Mario Rossi";
+    using report_samples::Beam;
+    o.device.DataScadenza = "31122027";
+    o.results.AltezzaAnab = "#80";
+    o.results.AnabDx = Beam("R", "#R", 'R', 12500);
+    o.results.AbbDx = Beam("N", "N", 'R', 48000);
+    o.results.AbbSx = Beam("N", "N", 'I', 9000);
 }
 
 bool WritePng(Printout& printout, const wxString& path)
@@ -96,13 +77,12 @@ public:
         const wxString folder = wxFileName(argv[1], "").GetPath();
         if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
             return 1;
-        DeviceInfo device;
-        MeasureResults results;
-        SampleRecords(device, results);
+        report_samples::Overhaul o;
+        Vary(o);
 
         int failures = 0;
         for (const char* kind : {"png", "pdf"}) {
-            Printout printout(_("Overhaul report"), &device, &results);
+            Printout printout(_("Overhaul report"), &o.device, &o.results);
             const wxString path = folder + "/report_page." + kind;
             const bool written = wxString(kind) == "png" ? WritePng(printout, path)
                                                          : WritePdf(printout, path);

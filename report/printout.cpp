@@ -57,6 +57,23 @@ private:
     wxBrush m_brush;
 };
 
+// Underlined text in the current font and text colour. The rule is drawn here, not by the font:
+// GTK's printer draws a font's own underline several times too thick.
+wxSize DrawUnderlined(wxDC& dc, const wxString& text, int x, int y)
+{
+    const wxSize extent = DrawString(dc, text, x, y);
+    const wxFontMetrics metrics = dc.GetFontMetrics();
+    const wxPen pen = dc.GetPen();
+    const wxBrush brush = dc.GetBrush();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(dc.GetTextForeground(), wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(x, y + metrics.ascent + std::max(1, metrics.descent / 3), extent.x,
+                     std::max(1, metrics.height / 20));
+    dc.SetPen(pen);
+    dc.SetBrush(brush);
+    return extent;
+}
+
 void DrawHeaderPicture(wxDC& dc, const resources::Data& png)
 {
     if (png.empty())
@@ -122,11 +139,12 @@ void Printout::DrawPage(wxDC& dc)
     DrawPageHeader(dc);
 
     const wxFont body = ReportFont(32);
-    const wxFont title = ReportFont(42).Bold().Underlined();
+    const wxFont title = ReportFont(42).Bold();  // underlined by DrawUnderlined
 
     // Tester identification: each row below the previous row's value.
     dc.SetFont(title);
-    const wxSize h1 = DrawString(dc, _("TEST EQUIPMENT IDENTIFICATION DATA") + ":", 175, 550);
+    const wxSize h1 =
+        DrawUnderlined(dc, _("TEST EQUIPMENT IDENTIFICATION DATA") + ":", 175, 550);
     dc.SetFont(body);
     const std::pair<wxString, wxString> rows[] = {
         {_("Product type"), m_device->Tipo},
@@ -142,7 +160,7 @@ void Printout::DrawPage(wxDC& dc)
     }
 
     dc.SetFont(title);
-    const wxSize h3 = DrawString(dc, _("DETAIL - TEST RESULTS"), 175, 1010);
+    const wxSize h3 = DrawUnderlined(dc, _("DETAIL - TEST RESULTS"), 175, 1010);
 
     const wxFont footnote = ReportFont(24);
     const auto drawFootnote = [&](int top) {

@@ -133,6 +133,12 @@ TEST_F(PrintFromReport, PrintToPdfShowsThePage)
             EXPECT_TRUE(Near(At(printed, x0 + 300, top + 75), *wxWHITE, 12));
         }
     }
+    // The title's underline as thin on paper as on screen: nothing between it and the next line.
+    EXPECT_GT(Ink(drawn, wxRect(175, 1010, 500, 70)), 0);
+    const int below = 1060;
+    EXPECT_EQ(0, Ink(drawn, wxRect(175, below, 500, 28)));
+    EXPECT_EQ(0, Ink(printed, wxRect(175, below, 500, 28)));
+
     // The footnote under the high-beam tables only, and the red overall result.
     EXPECT_EQ(0, Ink(printed, wxRect(1300, low + 310, 595, 40)));
     EXPECT_GT(Ink(printed, wxRect(1300, high + 308, 595, 40)), 50);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <wx/filename.h>
+
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
 
@@ -53,7 +55,9 @@ void PrintDialogDriver::Notify()
         GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(dialog);
         gtk_print_settings_set_printer(settings, "Print to File");
         gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-        gchar* uri = g_filename_to_uri(m_pdfPath.utf8_str(), nullptr, nullptr);
+        wxFileName path(m_pdfPath);
+        path.MakeAbsolute();
+        gchar* uri = g_filename_to_uri(path.GetFullPath().utf8_str(), nullptr, nullptr);
         gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
         g_free(uri);
         gtk_print_unix_dialog_set_settings(dialog, settings);

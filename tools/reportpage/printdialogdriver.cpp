@@ -45,7 +45,8 @@ void PrintDialogDriver::Notify()
     if (!dialog || m_answered)
         return;
     m_sawDialog = true;
-    if (m_action == Action::Cancel) {
+    // A printer that never shows up must not hang the caller: give up after 30 s.
+    if (m_action == Action::Cancel || ++m_polls > 300) {
         m_answered = true;
         gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
         return;

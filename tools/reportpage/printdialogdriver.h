@@ -9,7 +9,7 @@
 class PrintDialogDriver : public wxTimer {
 public:
     // Cancel: press Cancel. ToFile: choose GTK's "Print to File" with the PDF path and press
-    // Print once that printer is selected.
+    // Print once that printer is selected (Cancel when it is not listed within 30 s).
     enum class Action { Cancel, ToFile };
 
     PrintDialogDriver(Action action, const wxString& pdfPath = wxString());
@@ -28,6 +28,7 @@ private:
     bool m_sawDialog = false;
     bool m_settingsGiven = false;
     bool m_answered = false;
+    int m_polls = 0;
 };
 
 // True when the GTK print dialog is on screen now.

@@ -1,9 +1,14 @@
 // The report dialog; its layout partner is dlgReportGUI (gui/dlgReportGUI.cpp).
 #include "report/dlgreport.h"
 
+#include <wx/cmndata.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/print.h>
 
 #include "gui/messagebox.h"
+#include "report/printdata.h"
+#include "report/printout.h"
 #include "report/reporttext.h"
 #include "resources/resources.h"
 
@@ -80,9 +85,24 @@ void dlgReport::OnBtnOk(wxCommandEvent&)
     EndModal(0);
 }
 
-void dlgReport::OnBtnPrint(wxCommandEvent& event)
+void dlgReport::OnBtnPrint(wxCommandEvent&)
 {
-    event.Skip();
+    // Each print starts from the choices of the last successful one in this run.
+    wxPrintData settings;
+    if (g_printData)
+        settings = *g_printData;
+    else
+        settings.SetPaperId(wxPAPER_A4);
+    wxPrintDialogData dialogData(settings);
+    wxPrinter printer(&dialogData);
+    Printout printout(_("Overhaul report"), m_device, m_results);
+
+    if (printer.Print(this, &printout, true)) {
+        if (g_printData)
+            *g_printData = printer.GetPrintDialogData().GetPrintData();
+    } else if (wxPrinter::GetLastError() == wxPRINTER_ERROR) {
+        wxLogError(_("There was a problem printing. The printer might hasn't been set correctly."));
+    }
 }
 
 void dlgReport::OnBtnAbort(wxCommandEvent&)

@@ -12,6 +12,12 @@ packages=(
   openssl python3
   fonts-liberation
   libcairo2-dev
+  # the printed report's face "Calibri" resolves to this metric-compatible font through
+  # fontconfig's own alias list (30-metric-aliases.conf of fontconfig-config)
+  fonts-crosextra-carlito
+  # printing tests: GTK's print dialog driven headless, and the printed PDF read back
+  libgtk-3-dev
+  poppler-utils
 )
 
 missing=()

@@ -8,11 +8,11 @@
 
 #include "report/dlgreport.h"
 #include "support/box_expect.h"
-#include "tests/report/report_records.h"
+#include "sample_overhaul.h"
 
 using app_testing::ExpectBox;
-using report_testing::Beam;
-using report_testing::Overhaul;
+using report_samples::Beam;
+using report_samples::Overhaul;
 
 namespace {
 

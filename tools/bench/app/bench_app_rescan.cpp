@@ -8,24 +8,13 @@
 
 #include "app/frmmain.h"
 #include "bench_util.h"
+#include "bench_wx_app.h"
 #include "exchange_folder.h"
-
-namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv))
+    if (!bench::StartWxApp(argc, argv))
         return 1;
-    wxTheApp->CallOnInit();
-    delete wxLog::SetActiveTarget(new wxLogStderr);
 
     char pattern[] = "/tmp/tavo-bench-XXXXXX";
     const std::string root = mkdtemp(pattern);

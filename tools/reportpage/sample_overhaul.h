@@ -1,9 +1,10 @@
 #pragma once
-// Records of one overhaul as the measurement window hands them to the report.
+// Records of one overhaul as the measurement window hands them to the report: the samples of
+// the report-page tool, the page benchmark and the report tests.
 
 #include "measurement/records.h"
 
-namespace report_testing {
+namespace report_samples {
 
 inline BeamResult Beam(const char* vert, const char* orizz, wchar_t lux, uint32_t illum)
 {
@@ -46,4 +47,4 @@ struct Overhaul {
     }
 };
 
-}  // namespace report_testing
+}  // namespace report_samples

@@ -1,0 +1,148 @@
+// Print in the report dialog: the GTK print dialog opens over the modal report; cancelling it
+// prints nothing, and printing to a PDF file gives the page the memory rendering shows.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <wx/app.h>
+#include <wx/cmndata.h>
+#include <wx/filefn.h>
+#include <wx/utils.h>
+
+#include "printdialogdriver.h"
+#include "report/dlgreport.h"
+#include "report/printdata.h"
+#include "support/test_support.h"
+#include "tests/report/page_render.h"
+
+using namespace report_testing;
+
+namespace {
+
+class ReportDialog : public dlgReport {
+public:
+    explicit ReportDialog(Overhaul& o) : dlgReport(nullptr, &o.vehicle, &o.device, &o.results) {}
+    using dlgReportGUI::m_btnPrint;
+};
+
+void Click(wxWindow* button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+// Runs the dialog modally, does `actions` inside its loop, then ends it with 0.
+void RunModal(wxDialog& dialog, std::function<void()> actions)
+{
+    dialog.CallAfter([&dialog, actions] {
+        actions();
+        if (dialog.IsModal())
+            dialog.EndModal(0);
+    });
+    dialog.ShowModal();
+}
+
+// The print settings of the run, as the main window keeps them.
+class PrintFromReport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxInitAllImageHandlers();
+        g_printData = new wxPrintData;
+        g_printData->SetPaperId(wxPAPER_A4);
+    }
+    void TearDown() override
+    {
+        delete g_printData;
+        g_printData = nullptr;
+    }
+};
+
+TEST_F(PrintFromReport, CancelledPrintDialogPrintsNothingAndTheReportStaysOpen)
+{
+    Overhaul o;
+    ReportDialog dialog(o);
+    testing_support::TempDir dir;
+    bool stillModal = false;
+    bool sawDialog = false;
+    RunModal(dialog, [&] {
+        PrintDialogDriver driver(PrintDialogDriver::Action::Cancel);
+        Click(dialog.m_btnPrint);
+        sawDialog = driver.SawDialog() && driver.Answered();
+        stillModal = dialog.IsModal() && dialog.IsShown();
+    });
+    EXPECT_TRUE(sawDialog) << "the GTK print dialog did not open";
+    EXPECT_TRUE(stillModal);
+    EXPECT_FALSE(PrintDialogShown());
+    EXPECT_EQ(wxPAPER_A4, g_printData->GetPaperId());
+    EXPECT_TRUE(g_printData->GetPrinterName().empty()) << "a cancelled print keeps the settings";
+}
+
+TEST_F(PrintFromReport, PrintToPdfShowsThePage)
+{
+    Overhaul o;
+    o.results.AbbSx.Vert = "#I";
+    ReportDialog dialog(o);
+    testing_support::TempDir dir;
+    const wxString pdf = dir.File("report.pdf");
+    bool stillModal = false;
+    RunModal(dialog, [&] {
+        PrintDialogDriver driver(PrintDialogDriver::Action::ToFile, pdf);
+        Click(dialog.m_btnPrint);
+        EXPECT_TRUE(driver.Answered());
+        stillModal = dialog.IsModal();
+    });
+    EXPECT_TRUE(stillModal);
+    for (int i = 0; i < 300 && !wxFileExists(pdf); ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    ASSERT_TRUE(wxFileExists(pdf));
+    // The next print starts from the printer just chosen.
+    EXPECT_EQ("Print to File", g_printData->GetPrinterName());
+
+    // At 254 dots per inch one pixel of the A4 page is one unit: 2100 x 2970.
+    const wxString prefix = dir.File("page");
+    wxArrayString output, errors;
+    const long rc = wxExecute(wxString::Format("pdftoppm -r 254 -png -singlefile -f 1 -l 1 "
+                                               "\"%s\" \"%s\"", pdf, prefix),
+                              output, errors, wxEXEC_SYNC);
+    ASSERT_EQ(0, rc) << "pdftoppm (poppler-utils) failed";
+    wxImage printed(prefix + ".png", wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(printed.IsOk());
+    EXPECT_NEAR(2100, printed.GetWidth(), 2);
+    EXPECT_NEAR(2970, printed.GetHeight(), 2);
+
+    const wxImage drawn = RenderPage(o);
+    // The blue bar.
+    for (int x : {150, 1000, 1950})
+        EXPECT_TRUE(Near(At(printed, x, 454), kReportBlue, 12))
+            << x << ": " << Describe(At(printed, x, 454));
+    EXPECT_TRUE(Near(At(printed, 1000, 440), *wxWHITE, 12));
+    // The four head rows where the memory rendering has them.
+    const int low = NextTableTop(drawn, 615, 1010);
+    const int high = NextTableTop(drawn, 615, low + 306);
+    ASSERT_GT(low, 0);
+    ASSERT_GT(high, 0);
+    for (int top : {low, high}) {
+        for (int x0 : {515, 1205}) {
+            EXPECT_TRUE(Near(At(printed, x0 + 100, top + 25), kTableFill, 12))
+                << x0 << "," << top << ": " << Describe(At(printed, x0 + 100, top + 25));
+            EXPECT_TRUE(Near(At(printed, x0 + 300, top + 75), *wxWHITE, 12));
+        }
+    }
+    // The title's underline as thin on paper as on screen: nothing between it and the next line.
+    EXPECT_GT(Ink(drawn, wxRect(175, 1010, 500, 70)), 0);
+    const int below = 1060;
+    EXPECT_EQ(0, Ink(drawn, wxRect(175, below, 500, 28)));
+    EXPECT_EQ(0, Ink(printed, wxRect(175, below, 500, 28)));
+
+    // The footnote under the high-beam tables only, and the red overall result.
+    EXPECT_EQ(0, Ink(printed, wxRect(1300, low + 310, 595, 40)));
+    EXPECT_GT(Ink(printed, wxRect(1300, high + 308, 595, 40)), 50);
+    EXPECT_GT(Count(printed, wxRect(1000, high + 380, 600, 55), *wxRED, 60), 50);
+}
+
+}  // namespace

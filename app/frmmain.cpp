@@ -147,7 +147,9 @@ bool frmMain::WatchFileSystem(bool create)
     m_watcher->SetOwner(this);
     const wxFileName path = wxFileName::DirName(m_setup->DIR_FAR);
     // A folder that cannot be watched is not retried: the list then changes at the next start.
-    if (m_watcher->Add(path, wxFSW_EVENT_CREATE | wxFSW_EVENT_DELETE))
+    // Moves count too: the station software may write a file elsewhere and move it in (reported
+    // as a creation), or move one out (a deletion); a rename inside the folder re-scans as well.
+    if (m_watcher->Add(path, wxFSW_EVENT_CREATE | wxFSW_EVENT_DELETE | wxFSW_EVENT_RENAME))
         wxLogMessage("Cartella sorvegliata: %s", path.GetFullPath());
     else
         wxLogError(_("Error adding '%s' to watched paths"), path.GetFullPath());

@@ -227,7 +227,7 @@ TEST(TranslationHelper, CatalogFolderMayNameTheRegionOrTheLanguage)
         EXPECT_EQ(names[1], "Italian");
         EXPECT_EQ(ids[1], wxLANGUAGE_ITALIAN);
 
-        EXPECT_TRUE(helper->Load());  // first start: the system's language, stored
+        ASSERT_TRUE(helper->Load());  // first start: the system's language, stored
         EXPECT_NE(ReadBytes(catalogs.Ini()).find("Language=110\n"), std::string::npos);
         EXPECT_EQ(helper->GetLocale()->GetLanguage(), wxLANGUAGE_ITALIAN);
         EXPECT_TRUE(helper->GetLocale()->IsLoaded(wxTheApp->GetAppName()));

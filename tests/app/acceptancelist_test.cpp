@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <algorithm>
 #include <wx/dir.h>
 #include <wx/filefn.h>
@@ -53,6 +54,10 @@ TEST(FindAcceptanceFiles, ListsOnlyThisYearsEightCharacterNamesAtTopLevel)
     ASSERT_TRUE(wxFileName::Mkdir(dir.File("sub")));
     ASSERT_TRUE(WriteBytes(dir.File("sub/" + y + "SUBDIR" + base6.Mid(6) + ".ACC"), "x"));
     ASSERT_TRUE(wxFileName::Mkdir(dir.File(y + "FOLDER" + base6.Mid(6) + ".ACC")));
+    // Links count as what they point to.
+    ASSERT_EQ(symlink("sub", dir.File(y + "LNKDIR" + base6.Mid(6) + ".ACC").fn_str()), 0);
+    ASSERT_EQ(symlink((y + base6 + ".ACC").fn_str(), dir.File(y + "LNKFIL" + base6.Mid(6) + ".ACC").fn_str()), 0);
+    expected.Add(dir.File(y + "LNKFIL" + base6.Mid(6) + ".ACC"));
 
     wxArrayString found;
     ASSERT_TRUE(FindAcceptanceFiles(dir.Path(), ThisYear(), found));

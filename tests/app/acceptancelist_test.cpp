@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <random>
 #include <unistd.h>
 #include <algorithm>
 #include <wx/dir.h>
@@ -177,6 +178,40 @@ TEST(FindDuplicates, GreysPairsAndReportsPlateBeforeChassis)
         const DuplicateCheck check = FindDuplicates(c.rows);
         EXPECT_EQ(check.greyed, c.greyed) << c.what;
         EXPECT_EQ(check.reported, c.reported) << c.what;
+    }
+}
+
+TEST(FindDuplicates, SameAsComparingEveryPair)
+{
+    // The rule, pair by pair, against many small random lists drawn from few values.
+    const auto pairwise = [](const std::vector<AcceptanceRow>& rows) {
+        DuplicateCheck check;
+        check.greyed.assign(rows.size(), false);
+        bool plate = false, chassis = false;
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t j = i + 1; j < rows.size(); ++j) {
+                if (!rows[i].Targa.empty() && rows[i].Targa == rows[j].Targa) {
+                    check.greyed[i] = check.greyed[j] = plate = true;
+                } else if (!rows[i].Telaio.empty() && rows[i].Telaio == rows[j].Telaio) {
+                    check.greyed[i] = check.greyed[j] = chassis = true;
+                }
+            }
+        check.reported = plate     ? DuplicateKind::Plate
+                         : chassis ? DuplicateKind::Chassis
+                                   : DuplicateKind::None;
+        return check;
+    };
+    std::mt19937 random(17122026);
+    const char* const values[] = {"", "A", "B", "C"};
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<AcceptanceRow> rows(random() % 7);
+        for (AcceptanceRow& row : rows) {
+            row.Targa = values[random() % 4];
+            row.Telaio = values[random() % 4];
+        }
+        const DuplicateCheck expected = pairwise(rows), found = FindDuplicates(rows);
+        ASSERT_EQ(found.greyed, expected.greyed) << "round " << round;
+        ASSERT_EQ(found.reported, expected.reported) << "round " << round;
     }
 }
 

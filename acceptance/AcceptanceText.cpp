@@ -48,6 +48,13 @@ bool Decode(const std::string& bytes, std::wstring& text)
     text.clear();
     if (bytes.empty())
         return true;
+    // A byte-order mark alone is an empty text (the converter would call it undecodable).
+    static const char* const marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+    for (const char* mark : marks)
+        if (bytes == mark)
+            return true;
+    if (bytes == std::string("\xFF\xFE\0\0", 4) || bytes == std::string("\0\0\xFE\xFF", 4))
+        return true;
     // The fallback named explicitly, so a process-wide change of wxConvAuto's default cannot
     // change how acceptance files read.
     wxConvAuto conv(wxFONTENCODING_ISO8859_1);
@@ -193,8 +200,11 @@ std::unique_ptr<wxFileConfig> OpenAcceptanceConfig(const wxString& path,
     std::vector<bool> groupSeen(wanted.size(), false);
     // values[g][k]: the raw text after '=' of the last line for that entry, if any.
     std::vector<std::vector<std::unique_ptr<wxString>>> values(wanted.size());
-    for (size_t g = 0; g < wanted.size(); ++g)
+    std::vector<std::vector<bool>> fixed(wanted.size());  // set by an immutable "!" entry
+    for (size_t g = 0; g < wanted.size(); ++g) {
         values[g].resize(wanted[g].keys.size());
+        fixed[g].resize(wanted[g].keys.size(), false);
+    }
 
     int current = -1;  // the wanted group the lines belong to, -1 for any other
     SplitLines(text, [&](const wchar_t* line, size_t end, wxTextFileType) {
@@ -236,9 +246,16 @@ std::unique_ptr<wxFileConfig> OpenAcceptanceConfig(const wxString& path,
         if (eq >= end)
             return;
         wxString rawName(line + p, eq - p);
-        const int k = FindNoCase(wanted[current].keys, UnescapeName(rawName.Trim(true)));
-        if (k >= 0)
-            values[current][k].reset(new wxString(line + eq + 1, end - eq - 1));
+        wxString name = UnescapeName(rawName.Trim(true));
+        // The reader takes "!Name" as Name, marked immutable: later lines cannot change it.
+        const bool immutable = name.StartsWith(wxS("!"));
+        if (immutable)
+            name.erase(0, 1);
+        const int k = FindNoCase(wanted[current].keys, name);
+        if (k < 0 || fixed[current][k])
+            return;
+        values[current][k].reset(new wxString(line + eq + 1, end - eq - 1));
+        fixed[current][k] = immutable;
     });
 
     wxString condensed;

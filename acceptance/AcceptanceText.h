@@ -73,8 +73,9 @@ struct IniGroup {
 // (leading blanks, comments, backslash escapes in names, group paths, names compared without
 // regard to case, the last of repeated entries wins); values are left for it to unescape. Fed
 // whole, it stops at the first NUL character, misreads UTF-16 and UTF-32, and its group and
-// entry tables grow quadratically, which a hostile file can turn into a hang. Entry names with
-// its immutable-entry prefix '!' are not names of the format and are left out.
+// entry tables grow quadratically, which a hostile file can turn into a hang. An entry name with
+// the reader's immutable-entry prefix ("!Versione") is read as the name without it, and the
+// first such line holds against any later line for that name.
 std::unique_ptr<wxFileConfig> OpenAcceptanceConfig(const wxString& path,
                                                    const std::vector<IniGroup>& wanted);
 

@@ -1,6 +1,8 @@
 #include "app/acceptancelist.h"
 
+#include <unordered_map>
 #include <wx/fileconf.h>
+#include <wx/hashmap.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -48,16 +50,36 @@ AcceptanceRow ReadAcceptanceRow(const wxString& path)
 
 DuplicateCheck FindDuplicates(const std::vector<AcceptanceRow>& rows)
 {
+    // The pairwise rule, by grouping: comparing every pair costs a million comparisons for a
+    // thousand pending files, at every re-scan.
     DuplicateCheck check;
     check.greyed.assign(rows.size(), false);
-    bool plate = false, chassis = false;
+    std::unordered_map<wxString, std::vector<size_t>, wxStringHash> byPlate, byChassis;
     for (size_t i = 0; i < rows.size(); ++i) {
-        for (size_t j = i + 1; j < rows.size(); ++j) {
-            if (!rows[i].Targa.empty() && rows[i].Targa == rows[j].Targa) {
-                check.greyed[i] = check.greyed[j] = true;
-                plate = true;
-            } else if (!rows[i].Telaio.empty() && rows[i].Telaio == rows[j].Telaio) {
-                check.greyed[i] = check.greyed[j] = true;
+        if (!rows[i].Targa.empty())
+            byPlate[rows[i].Targa].push_back(i);
+        if (!rows[i].Telaio.empty())
+            byChassis[rows[i].Telaio].push_back(i);
+    }
+    bool plate = false, chassis = false;
+    for (const auto& group : byPlate) {
+        if (group.second.size() < 2)
+            continue;
+        plate = true;
+        for (size_t i : group.second)
+            check.greyed[i] = true;
+    }
+    // Within a chassis group, a pair counts unless it already is a plate pair: a row qualifies
+    // when another row of the group has another plate, or when its own plate is empty.
+    for (const auto& group : byChassis) {
+        if (group.second.size() < 2)
+            continue;
+        std::unordered_map<wxString, size_t, wxStringHash> platesInGroup;
+        for (size_t i : group.second)
+            ++platesInGroup[rows[i].Targa];
+        for (size_t i : group.second) {
+            if (rows[i].Targa.empty() || platesInGroup[rows[i].Targa] < group.second.size()) {
+                check.greyed[i] = true;
                 chassis = true;
             }
         }

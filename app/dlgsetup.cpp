@@ -7,6 +7,7 @@
 
 #include "app/connectiontest.h"
 #include "app/dlgdevicedata.h"
+#include "app/languageids.h"
 #include "app/portprobe.h"
 #include "app/settingsfile.h"
 #include "app/translationhelper.h"
@@ -16,27 +17,11 @@
 
 namespace {
 
-constexpr long kFileEnglish = 58;
-constexpr long kFileItalian = 110;
-
-// MERGE: stand-in until the settings file's one conversion from the framework's wxLanguage to
-// the file's language numbers is in app/; replace the single call in OnInit with it and delete
-// this.
-long FileLanguageStandIn(long frameworkLanguage)
-{
-    if (frameworkLanguage == wxLANGUAGE_ENGLISH)
-        return kFileEnglish;
-    if (frameworkLanguage == wxLANGUAGE_ITALIAN)
-        return kFileItalian;
-    return frameworkLanguage;
-}
-
 // Retry question of the connection test; true to try again.
 bool AskRetry(wxWindow* parent, const wxString& message)
 {
     return gui::MessageBox(message, _("Communication error"),
-                                wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION,
-                                parent) == wxID_YES;
+                           wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, parent) == wxID_YES;
 }
 
 void ConnectionTestError(const wxString& message)
@@ -48,9 +33,9 @@ void ConnectionTestError(const wxString& message)
 
 wxString LanguageFlagName(long fileLanguage)
 {
-    if (fileLanguage == kFileEnglish)
+    if (fileLanguage == kSettingsLanguageEnglish)
         return "bmpFlagEN";
-    if (fileLanguage == kFileItalian)
+    if (fileLanguage == kSettingsLanguageItalian)
         return "bmpFlagIT";
     return wxString();
 }
@@ -103,8 +88,7 @@ void dlgSetupClass::OnInit(wxInitDialogEvent& event)
 
     m_comboLanguage->Clear();
     for (size_t i = 0; i < m_languageIds.size(); ++i) {
-        // MERGE: the one conversion to the settings file's language numbers goes here.
-        const wxString flag = LanguageFlagName(FileLanguageStandIn(m_languageIds[i]));
+        const wxString flag = LanguageFlagName(LanguageToSettings(m_languageIds[i]));
         const wxBitmap picture =
             flag.empty() ? wxNullBitmap : resources::Bitmap(flag.ToStdString());
         const int entry = m_comboLanguage->Append(m_languageNames[i], picture);

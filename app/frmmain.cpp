@@ -79,23 +79,39 @@ frmMain::~frmMain()
 
 void frmMain::ListAcceptanceFiles()
 {
-    m_listOverhauls->DeleteAllItems();
     m_accFiles.Clear();
-
     const wxString dir = m_setup->DIR_FAR;
+    const bool found = FindAcceptanceFiles(dir, wxDateTime::Now().GetYear(), m_accFiles);
     std::vector<AcceptanceRow> rows;
-    if (FindAcceptanceFiles(dir, wxDateTime::Now().GetYear(), m_accFiles)) {
-        rows.resize(m_accFiles.size());
-        m_listOverhauls->Freeze();
-        // Each row goes in at the top, so row i ends up holding file i.
-        for (size_t i = m_accFiles.size(); i-- > 0;) {
-            rows[i] = ReadAcceptanceRow(m_accFiles[i]);
-            m_listOverhauls->InsertItem(0, rows[i].Fabbrica);
-            m_listOverhauls->SetItem(0, 1, rows[i].Targa);
-            m_listOverhauls->SetItem(0, 2, rows[i].Telaio);
-        }
-        m_listOverhauls->Thaw();
-    } else {
+    rows.reserve(m_accFiles.size());
+    for (const wxString& path : m_accFiles)
+        rows.push_back(ReadAcceptanceRow(path));
+    const DuplicateCheck check = FindDuplicates(rows);
+
+    // Row i shows file i. The rows are rewritten in place, each cell only when its text changes:
+    // the list control measures every text it is given, which costs more than reading the files.
+    // What a fresh list would show is kept: no selection, grey only for duplicates.
+    m_listOverhauls->Freeze();
+    for (long i = -1;
+         (i = m_listOverhauls->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) >= 0;)
+        m_listOverhauls->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+    while (static_cast<size_t>(m_listOverhauls->GetItemCount()) > rows.size())
+        m_listOverhauls->DeleteItem(m_listOverhauls->GetItemCount() - 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const long row = static_cast<long>(i);
+        const wxString* cells[] = {&rows[i].Fabbrica, &rows[i].Targa, &rows[i].Telaio};
+        if (row >= m_listOverhauls->GetItemCount())
+            m_listOverhauls->InsertItem(row, *cells[0]);
+        for (int column = 0; column < 3; ++column)
+            if (m_listOverhauls->GetItemText(row, column) != *cells[column])
+                m_listOverhauls->SetItem(row, column, *cells[column]);
+        const wxColour colour = check.greyed[i] ? GreyText() : wxNullColour;
+        if (m_listOverhauls->GetItemTextColour(row) != colour)
+            m_listOverhauls->SetItemTextColour(row, colour);
+    }
+    m_listOverhauls->Thaw();
+
+    if (!found) {
         gui::MessageBox(
             wxString::Format(
                 _("Directory \"%s\" does not exist!\nCorrect \"DIR_FAR\" value in 'ini' file."),
@@ -105,18 +121,12 @@ void frmMain::ListAcceptanceFiles()
 
     m_btnExec->Disable();
 
-    if (rows.size() > 1) {
-        const DuplicateCheck check = FindDuplicates(rows);
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (check.greyed[i])
-                m_listOverhauls->SetItemTextColour(i, GreyText());
-        if (check.reported == DuplicateKind::Plate)
-            gui::MessageBox(_("There are one or more duplicate plate numbers!"),
-                                 _("Error listing acceptance files"), wxOK | wxICON_ERROR);
-        else if (check.reported == DuplicateKind::Chassis)
-            gui::MessageBox(_("There are one or more duplicate chassis numbers!"),
-                                 _("Error listing acceptance files"), wxOK | wxICON_ERROR);
-    }
+    if (check.reported == DuplicateKind::Plate)
+        gui::MessageBox(_("There are one or more duplicate plate numbers!"),
+                        _("Error listing acceptance files"), wxOK | wxICON_ERROR);
+    else if (check.reported == DuplicateKind::Chassis)
+        gui::MessageBox(_("There are one or more duplicate chassis numbers!"),
+                        _("Error listing acceptance files"), wxOK | wxICON_ERROR);
 }
 
 void frmMain::OnListItemDeselected(wxListEvent&)
@@ -260,7 +270,9 @@ bool frmMain::WatchFileSystem(bool create)
     m_watcher->SetOwner(this);
     const wxFileName path = wxFileName::DirName(m_setup->DIR_FAR);
     // A folder that cannot be watched is not retried: the list then changes at the next start.
-    if (m_watcher->Add(path, wxFSW_EVENT_CREATE | wxFSW_EVENT_DELETE))
+    // Moves count too: the station software may write a file elsewhere and move it in (reported
+    // as a creation), or move one out (a deletion); a rename inside the folder re-scans as well.
+    if (m_watcher->Add(path, wxFSW_EVENT_CREATE | wxFSW_EVENT_DELETE | wxFSW_EVENT_RENAME))
         wxLogMessage("Cartella sorvegliata: %s", path.GetFullPath());
     else
         wxLogError(_("Error adding '%s' to watched paths"), path.GetFullPath());

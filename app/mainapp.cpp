@@ -1,5 +1,6 @@
 #include "app/mainapp.h"
 
+#include <wx/filename.h>
 #include <wx/image.h>
 
 #include "app/apppaths.h"
@@ -22,6 +23,10 @@ bool mainApp::OnInit()
     wxInitAllImageHandlers();
 
     const wxString exe = platform::ExecutablePath();
+    // The name comes from the same file as the folder: started through a link with another name,
+    // the program still uses its own settings file and catalogs.
+    if (!exe.empty())
+        SetAppName(wxFileName(exe).GetName());
     m_translationHelper = new wxTranslationHelper(*this, CatalogFolderOf(exe), false);
     m_iniPath = SettingsFileOf(exe, GetAppName());
     m_translationHelper->SetConfigPath(m_iniPath);

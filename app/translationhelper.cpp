@@ -10,6 +10,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/translation.h>
 
 #include "app/settingsfile.h"
 #include "gui/messagebox.h"
@@ -18,17 +19,42 @@
 
 namespace {
 
-// The system's language as a plain language: this framework reports the regional variant
-// ("Italian (Italy)"), while catalog folders and stored ids name the language itself.
+// A language without its region: this framework reports the regional variant ("Italian
+// (Italy)") for the system and for folder names like "it_IT", while the stored ids and the
+// catalogs name the language itself.
+const wxLanguageInfo* PlainLanguage(const wxLanguageInfo* info)
+{
+    if (!info)
+        return nullptr;
+    const wxLanguageInfo* base = wxLocale::FindLanguageInfo(info->CanonicalName.BeforeFirst('_'));
+    return base ? base : info;
+}
+
 int SystemLanguage()
 {
     const int system = wxLocale::GetSystemLanguage();
-    const wxLanguageInfo* info = wxLocale::GetLanguageInfo(system);
-    if (!info)
-        return system;
-    const wxLanguageInfo* base = wxLocale::FindLanguageInfo(info->CanonicalName.BeforeFirst('_'));
-    return base ? base->Language : system;
+    const wxLanguageInfo* info = PlainLanguage(wxLocale::GetLanguageInfo(system));
+    return info ? info->Language : system;
 }
+
+// Takes a domain's catalog from the folder the language was found in, whatever that folder is
+// called ("it", "it_IT", "Italian"); the framework itself looks only under the locale's own
+// name. Domains not found there (the framework's own catalog, say) are looked up as usual.
+class CatalogFolderLoader : public wxFileTranslationsLoader {
+public:
+    explicit CatalogFolderLoader(const wxString& folder) : m_folder(folder) {}
+
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& lang) override
+    {
+        const wxString file = m_folder + wxFILE_SEP_PATH + domain + ".mo";
+        if (wxFileExists(file))
+            return wxMsgCatalog::CreateFromFile(file, domain);
+        return wxFileTranslationsLoader::LoadCatalog(domain, lang);
+    }
+
+private:
+    wxString m_folder;
+};
 
 }  // namespace
 
@@ -55,16 +81,16 @@ long wxTranslationHelper::ReadLanguage()
     else
         store = OpenSettingsFile(m_configPath, m_app.GetAppName());
 
-    store->SetPath("UserInterface");
-    long language = store->Read("Language", static_cast<long>(wxLANGUAGE_UNKNOWN));
+    long language = ReadLanguageSetting(*store);
     if (language == wxLANGUAGE_UNKNOWN) {
         const int system = SystemLanguage();
         if (system == wxLANGUAGE_UNKNOWN) {
             language = wxLANGUAGE_ENGLISH;  // not stored: the next start asks the system again
         } else {
             language = system;
-            store->Write("Language", language);
-            store->Flush();
+            // A system language the format has no number for is used without being stored.
+            if (WriteLanguageSetting(*store, system))
+                store->Flush();
         }
     }
     return language;
@@ -77,8 +103,10 @@ bool wxTranslationHelper::Load()
     wxArrayString names;
     wxArrayLong ids;
     GetInstalledLanguages(names, ids);
-    if (ids.Index(language) == wxNOT_FOUND)
+    const int index = ids.Index(language);
+    if (index == wxNOT_FOUND)
         return false;
+    const wxString folder = m_folders[index];
 
     // The framework reports a locale the system lacks through the log, which would end up as a
     // modal box at the next idle time; the result below says it all.
@@ -88,6 +116,8 @@ bool wxTranslationHelper::Load()
     m_locale->Init(static_cast<int>(language), wxLOCALE_LOAD_DEFAULT);
     if (language != wxLANGUAGE_ENGLISH) {
         wxLocale::AddCatalogLookupPathPrefix(m_searchPath);
+        if (!folder.empty())
+            wxTranslations::Get()->SetLoader(new CatalogFolderLoader(folder));
         m_locale->AddCatalog(m_app.GetAppName());
         m_locale->AddCatalog("wxstd");
         if (language == wxLANGUAGE_ITALIAN)
@@ -100,10 +130,12 @@ void wxTranslationHelper::GetInstalledLanguages(wxArrayString& names, wxArrayLon
 {
     names.Clear();
     ids.Clear();
+    m_folders.clear();
 
     if (!wxLocale::GetLanguageName(SystemLanguage()).empty()) {
         names.Add("English");
         ids.Add(wxLANGUAGE_ENGLISH);
+        m_folders.emplace_back();
     }
 
     if (!wxDir::Exists(m_searchPath)) {
@@ -122,15 +154,16 @@ void wxTranslationHelper::GetInstalledLanguages(wxArrayString& names, wxArrayLon
     wxString name;
     for (bool more = dir.GetFirst(&name, "*", wxDIR_DIRS | wxDIR_HIDDEN); more;
          more = dir.GetNext(&name)) {
-        const wxLanguageInfo* info = wxLocale::FindLanguageInfo(name);
+        const wxLanguageInfo* info = PlainLanguage(wxLocale::FindLanguageInfo(name));
         if (!info)
             continue;
-        const wxString catalog = m_searchPath + wxFILE_SEP_PATH + name + wxFILE_SEP_PATH +
-                                 m_app.GetAppName() + ".mo";
+        const wxString folder = m_searchPath + wxFILE_SEP_PATH + name;
+        const wxString catalog = folder + wxFILE_SEP_PATH + m_app.GetAppName() + ".mo";
         wxLogVerbose("Searching for %s", catalog);
         if (wxFileExists(catalog)) {
             names.Add(info->Description);
             ids.Add(info->Language);
+            m_folders.push_back(folder);
         }
     }
 }

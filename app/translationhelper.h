@@ -2,6 +2,7 @@
 // Finds the installed catalogs, sets up the locale of the chosen user-interface language and
 // keeps that language as /UserInterface/Language in the settings file.
 
+#include <vector>
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>
 #include <wx/string.h>
@@ -39,4 +40,6 @@ private:
     wxString m_configPath;
     wxLocale* m_locale = nullptr;
     bool m_useNativeConfig;
+    std::vector<wxString> m_folders;  // the catalog folder of each installed language; English
+                                      // offered for the system has none
 };

@@ -10,7 +10,8 @@ class wxMBConv;
 
 namespace platform {
 
-// The Windows-1252 converter itself.
+// The Windows-1252 converter itself, exact both ways: decoding gives "?" for the undefined
+// bytes, encoding fails on any character the code page lacks.
 wxMBConv& AnsiConv();
 
 // Bytes of the text in Windows-1252. A text with any character the code page cannot

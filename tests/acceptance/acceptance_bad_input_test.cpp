@@ -21,7 +21,9 @@ namespace {
 struct Outcome {
     bool loaded;
     bool valid;
+    wxString loadError;  // what loading left, before validation
     wxString error;
+    wxString path;
 };
 
 Outcome ValidateBytes(const std::string& bytes)
@@ -30,7 +32,7 @@ Outcome ValidateBytes(const std::string& bytes)
     const wxString path = dir.File("26000001.ACC");
     EXPECT_TRUE(WriteBytes(path, bytes));
     ACCManager manager(path);
-    Outcome outcome{manager.m_loaded, false, wxString()};
+    Outcome outcome{manager.m_loaded, false, manager.m_lastError, wxString(), path};
     outcome.valid = manager.Validate(outcome.error);
     EXPECT_TRUE(ReadBytes(path) == bytes) << "validation changed the file";
     return outcome;
@@ -45,27 +47,36 @@ TEST(AcceptanceBadInput, EmptyAndBinaryFiles)
     std::string noise(64 * 1024, '\0');
     for (char& c : noise)
         c = static_cast<char>(random());
+    // Text that decodes loads and fails on its first missing section; bytes that cannot be
+    // decoded in the encoding their mark names do not load at all.
     struct Case {
         const char* what;
         std::string bytes;
-        const char* error;
+        bool loaded;
     };
     const Case cases[] = {
-        {"empty", "", kMissingProtocol},
-        {"only line ends", "\r\n\n\r", kMissingProtocol},
-        {"only NULs", std::string(1000, '\0'), kMissingProtocol},
-        {"random bytes", noise, kMissingProtocol},
-        {"UTF-8 byte-order mark alone", "\xEF\xBB\xBF", "Error opening the file"},
-        {"UTF-16 mark with an odd byte", "\xFF\xFE" "A", "Error opening the file"},
-        {"UTF-16 mark with a lone surrogate", std::string("\xFF\xFE\x00\xD8\x41\x00", 6),
-         "Error opening the file"},
+        {"empty", "", true},
+        {"only line ends", "\r\n\n\r", true},
+        {"only NULs", std::string(1000, '\0'), true},
+        {"random bytes", noise, true},
+        {"UTF-8 byte-order mark alone", "\xEF\xBB\xBF", true},
+        {"UTF-16 byte-order mark alone", "\xFF\xFE", true},
+        {"UTF-16 mark with an odd byte", "\xFF\xFE" "A", false},
+        {"UTF-16 mark with a lone surrogate", std::string("\xFF\xFE\x00\xD8\x41\x00", 6), false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         const Outcome outcome = ValidateBytes(c.bytes);
-        EXPECT_FALSE(outcome.valid) << c.what;
-        EXPECT_TRUE(outcome.error.StartsWith(c.error) ||
-                    (!outcome.loaded && outcome.error == "Acceptance file not yet loaded!"))
-            << c.what << ": " << outcome.error;
+        EXPECT_EQ(outcome.loaded, c.loaded);
+        EXPECT_FALSE(outcome.valid);
+        if (c.loaded) {
+            EXPECT_EQ(outcome.loadError, "");
+            EXPECT_EQ(outcome.error, kMissingProtocol);
+        } else {
+            EXPECT_EQ(outcome.loadError,
+                      wxString::Format("Error opening the file \"%s\"!", outcome.path));
+            EXPECT_EQ(outcome.error, "Acceptance file not yet loaded!");
+        }
     }
 }
 

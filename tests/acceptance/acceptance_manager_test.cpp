@@ -207,7 +207,7 @@ void RunMessageCases(const std::vector<MessageCase>& cases)
             const Result result = Validated(file);
             EXPECT_TRUE(result.valid) << c.what << ": " << result.error;
         } else {
-            EXPECT_EQ(ErrorOf(file), expected) << c.what;
+            EXPECT_EQ(ErrorOf(file), expected) << c.what << ": " << ErrorOf(file).utf8_string();
         }
     }
 }
@@ -231,6 +231,16 @@ TEST(AcceptanceManager, ContentCheck)
         {"no version", Vehicle::Bus,
          [](AcceptanceFile& f) { f.RemoveRow(f.RowOf(kProtocol, "Versione")); },
          Fixed("Acceptance file version doesn't match.")},
+        {"'!' before the version passes here, as the INI reader takes it, not in the structure",
+         Vehicle::Light,
+         [](AcceptanceFile& f) {
+             f.ReplaceRow(f.RowOf(kProtocol, "Versione"), "!Versione=100");
+         },
+         [](const AcceptanceFile& f) {
+             return wxString::Format("Error in section [IdentificazioneProtocollo]: name of field "
+                                     "!Versione not valid at row %d.",
+                                     f.RowOf(kProtocol, "Versione"));
+         }},
         {"blanks around the version pass here, not in the structure", Vehicle::Light,
          [](AcceptanceFile& f) { f.Set(kProtocol, "Versione", " 100 "); },
          [](const AcceptanceFile& f) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <wx/log.h>
+#include <wx/sstream.h>
 #include <wx/fileconf.h>
 
 #include "acceptance/AcceptanceText.h"
@@ -147,12 +149,29 @@ TEST_F(AcceptanceConfig, FollowsTheFrameworkReaderRules)
         {"[Prenotazione\nData=01\n", "Prenotazione", "Data", "<no group>"},
         {"[Prenotazione]\nData\n", "Prenotazione", "Data", "<none>"},
         {"[Prenotazione]\n=01\nOra=1\n", "Prenotazione", "Ora", "1"},  // empty name is skipped
-        {"[Prenotazione]\n!Data=01\n", "Prenotazione", "Data", "<none>"},
+        // "!" marks an entry the reader will not let later lines change.
+        {"[Prenotazione]\n!Data=01\n", "Prenotazione", "Data", "01"},
+        {"[Prenotazione]\n!data=01\nData=02\n", "Prenotazione", "Data", "01"},
+        {"[Prenotazione]\n!Data=01\n!Data=02\n", "Prenotazione", "Data", "01"},
+        {"[Prenotazione]\n\\!Data=01\n", "Prenotazione", "Data", "01"},
+        {"[Prenotazione]\n!!Data=01\n", "Prenotazione", "Data", "<none>"},
         {"Data=01\n", "Prenotazione", "Data", "<no group>"},
         {"", "Prenotazione", "Data", "<no group>"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(Read(c.text, c.group, c.key), c.value) << c.text;
+        // The framework's reader on the whole text agrees (it asserts on an empty name).
+        if (c.text.find("\n=") != std::string::npos)
+            continue;
+        wxStringInputStream whole(wxString::FromUTF8(c.text));
+        wxLogNull quiet;
+        wxFileConfig framework(whole);
+        const wxString expected = !framework.HasGroup(wxString("/") + c.group)
+                                      ? wxString("<no group>")
+                                      : framework.Read(wxString("/") + c.group + "/" + c.key,
+                                                       wxString("<none>"));
+        EXPECT_EQ(expected, c.value) << "framework: " << c.text;
+    }
 }
 
 TEST_F(AcceptanceConfig, SeesTheSameTextAsTheLineReader)

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <random>
+#include <unistd.h>
 #include <algorithm>
 #include <wx/dir.h>
 #include <wx/filefn.h>
@@ -53,6 +55,10 @@ TEST(FindAcceptanceFiles, ListsOnlyThisYearsEightCharacterNamesAtTopLevel)
     ASSERT_TRUE(wxFileName::Mkdir(dir.File("sub")));
     ASSERT_TRUE(WriteBytes(dir.File("sub/" + y + "SUBDIR" + base6.Mid(6) + ".ACC"), "x"));
     ASSERT_TRUE(wxFileName::Mkdir(dir.File(y + "FOLDER" + base6.Mid(6) + ".ACC")));
+    // Links count as what they point to.
+    ASSERT_EQ(symlink("sub", dir.File(y + "LNKDIR" + base6.Mid(6) + ".ACC").fn_str()), 0);
+    ASSERT_EQ(symlink((y + base6 + ".ACC").fn_str(), dir.File(y + "LNKFIL" + base6.Mid(6) + ".ACC").fn_str()), 0);
+    expected.Add(dir.File(y + "LNKFIL" + base6.Mid(6) + ".ACC"));
 
     wxArrayString found;
     ASSERT_TRUE(FindAcceptanceFiles(dir.Path(), ThisYear(), found));
@@ -172,6 +178,40 @@ TEST(FindDuplicates, GreysPairsAndReportsPlateBeforeChassis)
         const DuplicateCheck check = FindDuplicates(c.rows);
         EXPECT_EQ(check.greyed, c.greyed) << c.what;
         EXPECT_EQ(check.reported, c.reported) << c.what;
+    }
+}
+
+TEST(FindDuplicates, SameAsComparingEveryPair)
+{
+    // The rule, pair by pair, against many small random lists drawn from few values.
+    const auto pairwise = [](const std::vector<AcceptanceRow>& rows) {
+        DuplicateCheck check;
+        check.greyed.assign(rows.size(), false);
+        bool plate = false, chassis = false;
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t j = i + 1; j < rows.size(); ++j) {
+                if (!rows[i].Targa.empty() && rows[i].Targa == rows[j].Targa) {
+                    check.greyed[i] = check.greyed[j] = plate = true;
+                } else if (!rows[i].Telaio.empty() && rows[i].Telaio == rows[j].Telaio) {
+                    check.greyed[i] = check.greyed[j] = chassis = true;
+                }
+            }
+        check.reported = plate     ? DuplicateKind::Plate
+                         : chassis ? DuplicateKind::Chassis
+                                   : DuplicateKind::None;
+        return check;
+    };
+    std::mt19937 random(17122026);
+    const char* const values[] = {"", "A", "B", "C"};
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<AcceptanceRow> rows(random() % 7);
+        for (AcceptanceRow& row : rows) {
+            row.Targa = values[random() % 4];
+            row.Telaio = values[random() % 4];
+        }
+        const DuplicateCheck expected = pairwise(rows), found = FindDuplicates(rows);
+        ASSERT_EQ(found.greyed, expected.greyed) << "round " << round;
+        ASSERT_EQ(found.reported, expected.reported) << "round " << round;
     }
 }
 

@@ -43,7 +43,7 @@ TEST(SetupDialog, HoldsTheFileSettingsAndWritesThemBack)
     setup->AutoStartOnSingleRev = false;
     setup->AutoCloseOnEnd = true;
     setup->DIR_FAR = "/changed/in/memory";
-    EXPECT_TRUE(setup->SaveSettings(58));
+    EXPECT_TRUE(setup->SaveSettings(wxLANGUAGE_ENGLISH));  // stored as the file's number
     const std::string text = ReadBytes(ini);
     for (const char* line : {"DIR_FAR=/srv/in", "COMPort=9", "AutoStartOnSingleRev=0",
                              "AutoCloseOnEnd=1", "Language=58"})

@@ -52,12 +52,14 @@ TEST(StartUp, UsesTheSettingsFileBesideTheExecutableWhateverTheStart)
     struct Case {
         const char* exeName;
         std::vector<std::string> extraArgs;
+        const char* linkName;  // started through a link of this name in bin/, if any
     } cases[] = {
-        {"TAVO_ZEL9", {}},
-        {"LANE2", {"--bogus", "-x", "file.ini"}},  // renamed copy, arguments ignored
+        {"TAVO_ZEL9", {}, nullptr},
+        {"LANE2", {"--bogus", "-x", "file.ini"}, nullptr},  // renamed copy, arguments ignored
+        {"TAVO_ZEL9", {}, "tavo"},  // name and folder both from the real file
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.exeName);
+        SCOPED_TRACE(c.linkName ? c.linkName : c.exeName);
         TempDir root;
         const wxString inst = root.File("inst");
         wxMkdir(inst);
@@ -77,14 +79,20 @@ TEST(StartUp, UsesTheSettingsFileBesideTheExecutableWhateverTheStart)
         ASSERT_TRUE(WriteBytes(decoy, "[Paths]\nDIR_FAR=/nowhere\n"));
 
         std::vector<std::string> args{std::string("../inst/") + c.exeName};
+        if (c.linkName) {
+            wxMkdir(root.File("bin"));
+            ASSERT_EQ(symlink((std::string("../inst/") + c.exeName).c_str(),
+                              (root.File("bin") + "/" + c.linkName).fn_str()),
+                      0);
+            args[0] = std::string("../bin/") + c.linkName;
+        }
         args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
         const pid_t pid =
             Start(root.File("elsewhere"), args,
                   {"LC_ALL=it_IT.UTF-8", "LANGUAGE=", "HOME=" + root.Path().ToStdString()});
         ASSERT_GT(pid, 0);
 
-        const std::string stored =
-            "Language=" + std::to_string(static_cast<int>(wxLANGUAGE_ITALIAN));
+        const std::string stored = "Language=110";  // Italian, in the file's numbering
         bool written = false;
         for (int waited = 0; waited < 15000 && !written; waited += 50) {
             written = ReadBytes(ini).find(stored) != std::string::npos;
@@ -97,6 +105,10 @@ TEST(StartUp, UsesTheSettingsFileBesideTheExecutableWhateverTheStart)
         EXPECT_TRUE(running) << "the program ended on its own";
         EXPECT_TRUE(written) << ReadBytes(ini);
         EXPECT_EQ(ReadBytes(decoy), "[Paths]\nDIR_FAR=/nowhere\n");
+        if (c.linkName) {
+            EXPECT_FALSE(wxFileExists(inst + "/" + c.linkName + ".ini"));
+            EXPECT_FALSE(wxFileExists(root.File("bin") + "/" + c.linkName + ".ini"));
+        }
     }
 }
 

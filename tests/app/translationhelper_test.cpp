@@ -102,8 +102,7 @@ TEST(TranslationHelper, MissingCatalogFolderShowsTheInstallationWarning)
 
     // English still loads; any other stored language does not.
     helper.SetConfigPath(dir.File("a.ini"));
-    WriteBytes(dir.File("a.ini"), "[UserInterface]\nLanguage=" +
-                                      std::to_string(wxLANGUAGE_ITALIAN) + "\n");
+    WriteBytes(dir.File("a.ini"), "[UserInterface]\nLanguage=110\n");  // Italian
     bool loaded = true;
     wxTEST_DIALOG(loaded = helper.Load(),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("installation warning"));
@@ -115,7 +114,7 @@ TEST(TranslationHelper, LoadItalianUsesOurCatalog)
     SetSystemLanguage("C.UTF-8");
     Catalogs catalogs;
     catalogs.AddLanguage("it");
-    catalogs.WriteLanguage(wxLANGUAGE_ITALIAN);
+    catalogs.WriteLanguage(110);  // Italian
     auto helper = catalogs.Helper();
     EXPECT_EQ(helper->GetLocale(), nullptr);
 
@@ -134,7 +133,7 @@ TEST(TranslationHelper, LoadEnglishAddsNoCatalog)
     SetSystemLanguage("it_IT.UTF-8");
     Catalogs catalogs;
     catalogs.AddLanguage("it");
-    catalogs.WriteLanguage(wxLANGUAGE_ENGLISH);
+    catalogs.WriteLanguage(58);  // English
     auto helper = catalogs.Helper();
     // True where the system has an English locale; the texts are the English ids either way.
     EXPECT_EQ(helper->Load(), wxLocale::IsAvailable(wxLANGUAGE_ENGLISH));
@@ -154,8 +153,7 @@ TEST(TranslationHelper, FirstStartStoresTheSystemLanguage)
     EXPECT_TRUE(helper->Load());
     EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
     const std::string text = ReadBytes(catalogs.Ini());
-    EXPECT_NE(text.find("Language=" + std::to_string(wxLANGUAGE_ITALIAN)), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("Language=110\n"), std::string::npos) << text;
     EXPECT_EQ(ReadSettingsFile(catalogs.Ini()).DIR_FAR, "/srv/in");
 }
 
@@ -179,12 +177,14 @@ TEST(TranslationHelper, LanguageThatCannotBeLoadedKeepsTheCurrentLocale)
     SetSystemLanguage("C.UTF-8");
     Catalogs catalogs;
     catalogs.AddLanguage("it");
-    catalogs.WriteLanguage(wxLANGUAGE_ITALIAN);
+    catalogs.WriteLanguage(110);  // Italian
     auto helper = catalogs.Helper();
     ASSERT_TRUE(helper->Load());
     wxLocale* italian = helper->GetLocale();
 
-    for (long id : {0L, static_cast<long>(wxLANGUAGE_GERMAN), 123456L}) {
+    // This framework's own numbers for English and Italian name other languages in the file.
+    for (long id : {0L, 123456L, static_cast<long>(wxLANGUAGE_ITALIAN),
+                    static_cast<long>(wxLANGUAGE_ENGLISH)}) {
         catalogs.WriteLanguage(id);
         bool loaded = true;
         EXPECT_NO_DIALOG(loaded = helper->Load());
@@ -196,19 +196,45 @@ TEST(TranslationHelper, LanguageThatCannotBeLoadedKeepsTheCurrentLocale)
 
 TEST(TranslationHelper, LocaleTheSystemLacksFailsWithoutABox)
 {
-    // A language with our catalog whose system locale is not generated on this machine.
+    // An installed language whose system locale is not generated on this machine.
     SetSystemLanguage("C.UTF-8");
     Catalogs catalogs;
-    catalogs.AddLanguage("sw");
-    catalogs.WriteLanguage(wxLANGUAGE_SWAHILI);
+    catalogs.AddLanguage("it");
+    catalogs.WriteLanguage(58);  // English
     auto helper = catalogs.Helper();
-    if (wxLocale::IsAvailable(wxLANGUAGE_SWAHILI))
-        GTEST_SKIP() << "Swahili locale is installed here";
+    if (wxLocale::IsAvailable(wxLANGUAGE_ENGLISH))
+        GTEST_SKIP() << "an English locale is installed here";
     bool loaded = true;
     EXPECT_NO_DIALOG(loaded = helper->Load());
     EXPECT_FALSE(loaded);
-    EXPECT_NE(helper->GetLocale(), nullptr);  // kept, as a failed set-up leaves it
+    ASSERT_NE(helper->GetLocale(), nullptr);  // kept, as a failed set-up leaves it
+    EXPECT_EQ(helper->GetLocale()->GetLanguage(), wxLANGUAGE_ENGLISH);
     wxTheApp->ProcessIdle();                 // no log box turns up later either
+}
+
+TEST(TranslationHelper, CatalogFolderMayNameTheRegionOrTheLanguage)
+{
+    for (const char* folder : {"it", "it_IT", "Italian", "italian"}) {
+        SCOPED_TRACE(folder);
+        SetSystemLanguage("it_IT.UTF-8");
+        Catalogs catalogs;
+        catalogs.AddLanguage(folder);
+        auto helper = catalogs.Helper();
+        wxArrayString names;
+        wxArrayLong ids;
+        helper->GetInstalledLanguages(names, ids);
+        ASSERT_EQ(ids.size(), 2u);
+        EXPECT_EQ(names[1], "Italian");
+        EXPECT_EQ(ids[1], wxLANGUAGE_ITALIAN);
+
+        ASSERT_TRUE(helper->Load());  // first start: the system's language, stored
+        EXPECT_NE(ReadBytes(catalogs.Ini()).find("Language=110\n"), std::string::npos);
+        EXPECT_EQ(helper->GetLocale()->GetLanguage(), wxLANGUAGE_ITALIAN);
+        EXPECT_TRUE(helper->GetLocale()->IsLoaded(wxTheApp->GetAppName()));
+        EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
+        helper.reset();
+        EXPECT_EQ(wxGetTranslation("Execute"), "Execute");
+    }
 }
 
 }  // namespace

@@ -54,6 +54,40 @@ TEST_F(Watching, NewAndRemovedFilesChangeTheList)
     EXPECT_EQ(main->Cell(0, 0), "LANCIA");
 }
 
+TEST_F(Watching, FilesMovedInOutOrRenamedChangeTheList)
+{
+    // Each step moves one file with rename(2), as station software that writes elsewhere does.
+    struct Move {
+        const char* what;
+        wxString from, to;
+        int rows;
+        wxString first;  // the first row's file afterwards, when it matters
+    };
+    const wxString outside = station.Dir().File(AccName(2));
+    WriteAcc(station.Dir(), AccName(2), "LANCIA", "P2", "C2");
+    const Move moves[] = {
+        {"moved in", outside, station.FarFile(AccName(2)), 2, wxString()},
+        {"moved out", station.FarFile(AccName(1)), station.Dir().File(AccName(1)), 1,
+         station.FarFile(AccName(2))},
+        {"renamed inside to another pending name", station.FarFile(AccName(2)),
+         station.FarFile(AccName(3)), 1, station.FarFile(AccName(3))},
+        {"renamed inside away from a pending name", station.FarFile(AccName(3)),
+         station.FarFile("parked.tmp"), 0, wxString()},
+        {"renamed inside to a pending name", station.FarFile("parked.tmp"),
+         station.FarFile(AccName(4)), 1, station.FarFile(AccName(4))},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.what);
+        const int before = events;
+        ASSERT_EQ(std::rename(move.from.fn_str(), move.to.fn_str()), 0);
+        ASSERT_TRUE(PumpUntil(loop, [&] { return events > before; }));
+        ASSERT_TRUE(
+            PumpUntil(loop, [&] { return main->List()->GetItemCount() == move.rows; }, 3000));
+        if (!move.first.empty())
+            EXPECT_EQ(main->Files()[0], move.first);
+    }
+}
+
 TEST_F(Watching, AnyOtherFileAlsoRelistsAndDisablesExecute)
 {
     main->Select(0);

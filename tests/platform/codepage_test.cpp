@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <wx/strconv.h>
+
 #include "platform/codepage.h"
 
 TEST(CodePage, AsciiAndWesternLettersConvertOneByteEach)
@@ -39,4 +41,53 @@ TEST(CodePage, CharacterZeroIsConvertedLikeAnyOther)
     const wxString text(wxString("A") + wxUniChar(0) + "B");
     EXPECT_EQ(std::string("A\0B", 3), platform::ToAnsi(text));
     EXPECT_EQ(text, platform::FromAnsi(std::string("A\0B", 3)));
+}
+
+TEST(CodePage, EncodesExactlyOrNotAtAll)
+{
+    // Each character between two letters: its byte, or no bytes for the whole text. The system
+    // converter alone drops the tag characters without failing.
+    struct Case {
+        const char* what;
+        wchar_t c;
+        int byte;  // -1: not in the code page
+    };
+    const Case cases[] = {
+        {"first tag character", 0xE0000, -1},
+        {"tag latin capital A", 0xE0041, -1},
+        {"cancel tag", 0xE007F, -1},
+        {"A with macron, first beyond Latin-1", 0x0100, -1},
+        {"euro sign", 0x20AC, 0x80},
+        {"trade mark sign", 0x2122, 0x99},
+        {"y with diaeresis", 0x00FF, 0xFF},
+        {"replacement character", 0xFFFD, -1},
+        {"lone high surrogate", 0xD800, -1},
+        {"lone low surrogate", 0xDC00, -1},
+        {"emoji beyond the basic plane", 0x1F600, -1},
+        {"last code point", 0x10FFFF, -1},
+        {"C1 control of undefined byte 0x81", 0x0081, -1},
+        {"C1 control of undefined byte 0x8D", 0x008D, -1},
+        {"C1 control of undefined byte 0x8F", 0x008F, -1},
+        {"C1 control of undefined byte 0x90", 0x0090, -1},
+        {"C1 control of undefined byte 0x9D", 0x009D, -1},
+        {"C1 control 0x80 (the code page puts the euro there)", 0x0080, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxString text("A");
+        text += wxUniChar(static_cast<wxUint32>(c.c));
+        text += "B";
+        const std::string expected =
+            c.byte < 0 ? std::string() : std::string("A") + static_cast<char>(c.byte) + "B";
+        EXPECT_EQ(platform::ToAnsi(text), expected);
+        // The converter itself agrees.
+        size_t length = 0;
+        const wxCharBuffer bytes = platform::AnsiConv().cWC2MB(text.wc_str(), text.length(), &length);
+        if (c.byte < 0)
+            EXPECT_TRUE(!bytes.data() || length == wxCONV_FAILED);
+        else
+            EXPECT_EQ(std::string(bytes.data(), length), expected);
+    }
+    // A name and the same name with tag characters inside no longer give the same bytes.
+    EXPECT_EQ(platform::ToAnsi(wxString(L"A\U000E0041B")), std::string());
 }

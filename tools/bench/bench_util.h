@@ -1,10 +1,13 @@
 #pragma once
-// Small helpers shared by the benchmarks: wall time, CPU time, peak memory, medians.
+// Small helpers shared by the benchmarks: wall time, CPU time, peak memory, medians, the plain
+// file reading that floors are made of, and how ratios are printed.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -55,11 +58,44 @@ inline double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The whole file read with plain system calls; the byte count (0 when it cannot be read).
+inline size_t ReadFileBytes(const char* path, std::string& bytes)
+{
+    bytes.clear();
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char block[65536];
+    for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;)
+        bytes.append(block, static_cast<size_t>(got));
+    ::close(fd);
+    return bytes.size();
+}
+
+// Median of `runs` timed calls of `work`, in milliseconds.
+inline double MedianMs(int runs, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const double t0 = NowMs();
+        work();
+        times.push_back(NowMs() - t0);
+    }
+    return Median(times);
+}
+
 inline void Report(const std::string& what, double value, const std::string& unit,
                    const std::string& target = std::string())
 {
     std::printf("%-60s %12.3f %s%s%s\n", what.c_str(), value, unit.c_str(),
                 target.empty() ? "" : "   target: ", target.c_str());
+}
+
+// A ratio of two figures of the same run: ours against a floor or a peer.
+inline void ReportRatio(const std::string& what, double ours, double other,
+                        const std::string& target = std::string())
+{
+    Report(what, other > 0 ? ours / other : 0, "x", target);
 }
 
 }  // namespace bench

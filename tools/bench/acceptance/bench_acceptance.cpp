@@ -1,5 +1,7 @@
 // Validating acceptance files as the main window does at Execute: construct (which loads),
-// then Validate. A typical heavy-bus file, 10,000 distinct files on disk.
+// then Validate. A typical heavy-bus file, 10,000 distinct files on disk. Against its floor
+// (reading the file's bytes with plain system calls) and its peer (parsing the same file with
+// the framework's wxFileConfig over a file stream).
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -8,7 +10,10 @@
 #include <wx/datetime.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/fileconf.h>
 #include <wx/init.h>
+#include <wx/log.h>
+#include <wx/wfstream.h>
 
 #include "acceptance/ACCManager.h"
 #include "bench_util.h"
@@ -85,6 +90,30 @@ int main(int argc, char** argv)
     const double cpu = bench::ThreadCpuMs() - cpuStart;
     const long rssAfterAll = bench::CurrentRssKiB();
 
+    // Floor and peer on the same files, per file.
+    std::vector<double> floorTimes, peerTimes;
+    floorTimes.reserve(kFiles);
+    peerTimes.reserve(kFiles);
+    size_t sink = 0;
+    std::string bytes;
+    for (int i = 0; i < kFiles; ++i) {
+        const double start = bench::NowMs();
+        sink += bench::ReadFileBytes(paths[i].fn_str(), bytes);
+        floorTimes.push_back(bench::NowMs() - start);
+    }
+    {
+        wxLogNull quiet;
+        for (int i = 0; i < kFiles; ++i) {
+            const double start = bench::NowMs();
+            {
+                wxFileInputStream stream(paths[i]);
+                wxFileConfig config(stream);
+                sink += config.GetNumberOfGroups();
+            }
+            peerTimes.push_back(bench::NowMs() - start);
+        }
+    }
+
     wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
 
     if (invalid) {
@@ -94,11 +123,17 @@ int main(int argc, char** argv)
     }
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
-    bench::Report("heavy-bus file, load + Validate: median per file", bench::Median(times), "ms",
-                  "<= 0.5 ms");
+    bench::Report("heavy-bus file, load + Validate: median per file", bench::Median(times), "ms");
     bench::Report("  95th percentile per file", sorted[sorted.size() * 95 / 100], "ms");
     bench::Report("  mean per file (wall)", wall / kFiles, "ms");
     bench::Report("  mean per file (CPU)", cpu / kFiles, "ms");
+    const double floor = bench::Median(floorTimes), peer = bench::Median(peerTimes);
+    bench::Report("floor: read the file's bytes, median per file", floor, "ms");
+    bench::Report("peer: wxFileConfig over a file stream, median per file", peer, "ms");
+    bench::ReportRatio("load + Validate / floor", bench::Median(times), floor);
+    bench::ReportRatio("load + Validate / peer", bench::Median(times), peer, "<= 1.5");
+    if (sink == 0)
+        std::fprintf(stderr, "the floor and the peer read nothing\n");
     bench::Report("resident memory after 1,000 files", rssAfter1000 / 1024.0, "MiB");
     bench::Report("resident memory after 10,000 files", rssAfterAll / 1024.0, "MiB",
                   "same as after 1,000");

@@ -1,15 +1,71 @@
-// One full re-scan of a busy exchange folder by the main window, as every watcher event does.
+// One full re-scan of a busy exchange folder by the main window, as every watcher event does,
+// against its floor (listing the folder and reading the pending files' bytes with plain system
+// calls) and its peer (the framework's own way: wxDir, then wxFileConfig over a file stream for
+// each pending file, reading the three values the list shows).
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <string>
+#include <strings.h>
 #include <vector>
-#include <wx/app.h>
-#include <wx/init.h>
+#include <wx/datetime.h>
+#include <wx/dir.h>
+#include <wx/fileconf.h>
 #include <wx/log.h>
+#include <wx/wfstream.h>
 
+#include "app/acceptancelist.h"
 #include "app/frmmain.h"
 #include "bench_util.h"
 #include "bench_wx_app.h"
 #include "exchange_folder.h"
+
+namespace {
+
+const int kRuns = 25;
+
+// A pending file's name: this year's two digits, six characters, ".ACC" in any case.
+bool IsPending(const char* name, const std::string& year)
+{
+    const size_t length = std::strlen(name);
+    return length == year.size() + 10 && std::strncmp(name, year.c_str(), year.size()) == 0 &&
+           strcasecmp(name + length - 4, ".ACC") == 0;
+}
+
+// The floor: what any re-scan must at least do.
+size_t ListAndReadBytes(const std::string& dir, const std::string& year)
+{
+    size_t total = 0;
+    std::string bytes;
+    DIR* listing = opendir(dir.c_str());
+    while (dirent* entry = readdir(listing))
+        if (IsPending(entry->d_name, year))
+            total += bench::ReadFileBytes((dir + "/" + entry->d_name).c_str(), bytes);
+    closedir(listing);
+    return total;
+}
+
+// The peer: the straightforward way with the framework's own INI reader.
+size_t ListAndReadWithFileConfig(const wxString& dir, const wxString& year)
+{
+    size_t total = 0;
+    wxLogNull quiet;
+    wxDir listing(dir);
+    wxString name;
+    for (bool more = listing.GetFirst(&name, year + "*.ACC", wxDIR_FILES); more;
+         more = listing.GetNext(&name)) {
+        wxFileInputStream stream(dir + "/" + name);
+        wxFileConfig config(stream);
+        config.SetPath("/DatiLibrettoVeicolo");
+        total += config.Read("Fabbrica").length() + config.Read("Targa").length() +
+                 config.Read("Telaio").length();
+    }
+    return total;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,22 +77,68 @@ int main(int argc, char** argv)
     const std::string far = root + "/DIR_FAR";
     bench_app::MakeExchangeFolder(far, 1000, 1000);
     bench_app::WriteFile(root + "/TAVO_ZEL9.ini", "[Paths]\nDIR_FAR=" + far + "\n");
+    const std::string year = bench_app::YearPrefix();
 
     const long rssBefore = bench::PeakRssKiB();
     frmMain* main = new frmMain(nullptr, nullptr, wxString::FromUTF8(root + "/TAVO_ZEL9.ini"));
     std::vector<double> times;
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < kRuns; ++i) {
         const double t0 = bench::NowMs();
         main->ListAcceptanceFiles();
         times.push_back(bench::NowMs() - t0);
     }
-    bench::Report("re-scan, 1000 pending + 1000 other files (median of 25)", bench::Median(times),
-                  "ms", "<= 200 ms");
+    const double rescan = bench::Median(times);
+    // The same when the folder changed: a file arrives or leaves before each re-scan, so rows
+    // move and are rewritten.
+    std::vector<double> changedTimes;
+    for (int i = 0; i < kRuns; ++i) {
+        const std::string extra = far + "/" + year + "Z" + bench_app::Padded(i, 7 - year.size()) +
+                                  ".ACC";
+        for (bool arrives : {true, false}) {
+            if (arrives)
+                bench_app::WriteFile(extra, "[DatiLibrettoVeicolo]\r\nTarga=NEW" +
+                                                std::to_string(i) + "\r\n");
+            else
+                std::remove(extra.c_str());
+            const double t0 = bench::NowMs();
+            main->ListAcceptanceFiles();
+            changedTimes.push_back(bench::NowMs() - t0);
+        }
+    }
+    const double changed = bench::Median(changedTimes);
+    const long peakAfter = bench::PeakRssKiB();
+
+    size_t sink = 0;
+    const double floor = bench::MedianMs(kRuns, [&] { sink += ListAndReadBytes(far, year); });
+    // The re-scan's own file work, without the list control.
+    const wxString farPath = wxString::FromUTF8(far);
+    const int thisYear = wxDateTime::Now().GetYear();
+    const double files = bench::MedianMs(kRuns, [&] {
+        wxArrayString found;
+        FindAcceptanceFiles(farPath, thisYear, found);
+        for (const wxString& path : found)
+            sink += ReadAcceptanceRow(path).Targa.length();
+    });
+    const double peer = bench::MedianMs(kRuns, [&] {
+        sink += ListAndReadWithFileConfig(wxString::FromUTF8(far), wxString::FromUTF8(year));
+    });
+
+    bench::Report("re-scan, 1000 pending + 1000 other files (median of 25)", rescan, "ms");
     bench::Report("re-scan, slowest of 25", *std::max_element(times.begin(), times.end()), "ms");
-    bench::Report("peak memory of this process after the re-scans", bench::PeakRssKiB() / 1024.0,
-                  "MiB");
+    bench::Report("re-scan after a file arrived or left (median of 50)", changed, "ms");
+    bench::Report("floor: list + read the 1000 files' bytes (median of 25)", floor, "ms");
+    bench::Report("peer: wxDir + wxFileConfig per file, 3 values (median of 25)", peer, "ms");
+    bench::Report("  of which finding and reading the files (median of 25)", files, "ms");
+    bench::ReportRatio("re-scan / floor", rescan, floor);
+    bench::ReportRatio("re-scan / peer", rescan, peer, "<= 1");
+    bench::ReportRatio("re-scan after a change / peer", changed, peer, "<= 1");
+    bench::ReportRatio("re-scan's file work / floor", files, floor);
+    bench::ReportRatio("re-scan's file work / peer", files, peer);
+    bench::Report("peak memory of this process after the re-scans", peakAfter / 1024.0, "MiB");
     bench::Report("growth of peak memory from the window and its list",
-                  (bench::PeakRssKiB() - rssBefore) / 1024.0, "MiB");
+                  (peakAfter - rssBefore) / 1024.0, "MiB");
+    if (sink == 0)
+        std::fprintf(stderr, "the floor and the peer read nothing\n");
 
     delete main;
     std::system(("rm -rf '" + root + "'").c_str());

@@ -1,5 +1,6 @@
 // Time from starting the installed program to its main window on screen, with a busy exchange
-// folder, and the program's peak memory once it runs. Needs an X display (run.sh gives Xvfb).
+// folder, and the program's peak memory once it runs, against a minimal frame program of the
+// same framework built in the same tree. Needs an X display (run.sh gives Xvfb).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
@@ -19,16 +20,16 @@
 
 namespace {
 
-const char* const kTitle = "TAVO_ZEL9 Rinda";
+const int kRuns = 7;
 
-// True when a viewable window with the main window's title exists below `window`.
-bool TitleShown(Display* display, Window window)
+// True when a viewable window with the title exists below `window`.
+bool TitleShown(Display* display, Window window, const char* title)
 {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
         char* name = nullptr;
         if (XFetchName(display, window, &name) && name) {
-            const bool found = std::strcmp(name, kTitle) == 0;
+            const bool found = std::strcmp(name, title) == 0;
             XFree(name);
             if (found)
                 return true;
@@ -40,7 +41,7 @@ bool TitleShown(Display* display, Window window)
         return false;
     bool found = false;
     for (unsigned i = 0; i < count && !found; ++i)
-        found = TitleShown(display, children[i]);
+        found = TitleShown(display, children[i], title);
     if (children)
         XFree(children);
     return found;
@@ -77,6 +78,48 @@ long PeakRssOf(pid_t pid)
     return 0;
 }
 
+struct Timings {
+    std::vector<double> mapped;  // start to the window with the title on screen
+    std::vector<double> ready;   // start to watching the folder (when one is given)
+    long peakKiB = 0;
+};
+
+// Starts exe once, until its window is shown (and, with a folder's inode, until it watches that
+// folder), lets it run a second more, and ends it.
+void Measure(Display* display, const std::string& exe, const std::string& home, const char* title,
+             unsigned long folderIno, Timings& timings)
+{
+    {
+        const double t0 = bench::NowMs();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("HOME", home.c_str(), 1);
+            execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        bool shown = false;
+        while (!shown && bench::NowMs() - t0 < 20000) {
+            shown = TitleShown(display, DefaultRootWindow(display), title);
+            if (!shown)
+                usleep(2000);
+        }
+        if (shown)
+            timings.mapped.push_back(bench::NowMs() - t0);
+        bool ready = folderIno == 0;
+        while (!ready && bench::NowMs() - t0 < 20000) {
+            ready = WatchesFolder(pid, folderIno);
+            if (!ready)
+                usleep(2000);
+        }
+        if (ready && folderIno)
+            timings.ready.push_back(bench::NowMs() - t0);
+        usleep(1000000);  // let it settle
+        timings.peakKiB = std::max(timings.peakKiB, PeakRssOf(pid));
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
 }  // namespace
 
 int main()
@@ -91,7 +134,8 @@ int main()
     char pattern[] = "/tmp/tavo-bench-XXXXXX";
     const std::string root = mkdtemp(pattern);
     const std::string exe = root + "/TAVO_ZEL9";
-    std::system(("cp '" TAVO_EXECUTABLE "' '" + exe + "' && mkdir -p '" + root + "/locales'")
+    std::system(("cp '" TAVO_EXECUTABLE "' '" + exe + "' && cp '" TAVO_MINIMAL_FRAME "' '" + root +
+                 "/minimal_frame' && mkdir -p '" + root + "/locales'")
                     .c_str());
     bench_app::MakeExchangeFolder(root + "/exchange", 1000, 1000);
     bench_app::WriteFile(root + "/TAVO_ZEL9.ini",
@@ -100,49 +144,30 @@ int main()
     struct stat folder {};
     stat((root + "/exchange").c_str(), &folder);
 
-    std::vector<double> times, readyTimes;
-    long peakKiB = 0;
-    for (int run = 0; run < 7; ++run) {
-        const double t0 = bench::NowMs();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("HOME", root.c_str(), 1);
-            execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        bool shown = false;
-        while (!shown && bench::NowMs() - t0 < 20000) {
-            shown = TitleShown(display, DefaultRootWindow(display));
-            if (!shown)
-                usleep(2000);
-        }
-        const double t1 = bench::NowMs();
-        if (shown)
-            times.push_back(t1 - t0);
-        bool ready = false;
-        while (!ready && bench::NowMs() - t0 < 20000) {
-            ready = WatchesFolder(pid, folder.st_ino);
-            if (!ready)
-                usleep(2000);
-        }
-        if (ready)
-            readyTimes.push_back(bench::NowMs() - t0);
-        usleep(1000000);  // let it settle with the watcher running
-        peakKiB = std::max(peakKiB, PeakRssOf(pid));
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+    // Taken in turns, so a change of the machine's load falls on both.
+    Timings ours, minimal;
+    for (int run = 0; run < kRuns; ++run) {
+        Measure(display, exe, root, "TAVO_ZEL9 Rinda", folder.st_ino, ours);
+        Measure(display, root + "/minimal_frame", root, "minimal frame", 0, minimal);
     }
-    if (times.empty() || readyTimes.empty()) {
+    const std::vector<double>& times = ours.mapped;
+    const std::vector<double>& readyTimes = ours.ready;
+    const long peakKiB = ours.peakKiB;
+    if (times.empty() || readyTimes.empty() || minimal.mapped.empty()) {
         std::fprintf(stderr, "the main window never appeared\n");
         return 1;
     }
-    bench::Report("start to main window mapped, 1000+1000 files (median of 7)",
-                  bench::Median(times), "ms");
-    bench::Report("start to window shown, listed and watching (median of 7)",
-                  bench::Median(readyTimes), "ms", "<= 1000 ms");
+    const double mapped = bench::Median(times), ready = bench::Median(readyTimes);
+    const double peer = bench::Median(minimal.mapped);
+    bench::Report("start to main window mapped, 1000+1000 files (median of 7)", mapped, "ms");
+    bench::Report("start to window shown, listed and watching (median of 7)", ready, "ms");
     bench::Report("start to window shown, listed and watching, slowest of 7",
                   *std::max_element(readyTimes.begin(), readyTimes.end()), "ms");
+    bench::Report("peer: minimal frame program, start to frame mapped (median of 7)", peer, "ms");
+    bench::ReportRatio("main window mapped / minimal frame mapped", mapped, peer);
+    bench::ReportRatio("shown, listed and watching / minimal frame mapped", ready, peer, "<= 2");
     bench::Report("peak memory of the running program", peakKiB / 1024.0, "MiB");
+    bench::Report("peak memory of the minimal frame program", minimal.peakKiB / 1024.0, "MiB");
 
     std::system(("rm -rf '" + root + "'").c_str());
     XCloseDisplay(display);

@@ -170,7 +170,7 @@ TEST(SettingsFile, EveryEncodingReadsBackAfterAWrite)
     // A write must leave a file the next start can read: UTF-16 saved without its mark could
     // not be decoded and every setting fell back to its default.
     const wxString text = wxString::FromUTF8("; postazione\n[Paths]\nDIR_FAR=/srv/societ\xC3\xA0\n"
-                                             "[Station]\nName=Linea \xE2\x82\xAC2\n"
+                                             "[Station]\nName=Linea \xE2\x82\xAC" "2\n"
                                              "[Communication]\nCOMPort=3\n"
                                              "[Options]\nAutoCloseOnEnd=1\n");
     const auto encode = [](const wxString& t, const wxMBConv& conv, const std::string& mark) {

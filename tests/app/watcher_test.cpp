@@ -83,8 +83,9 @@ TEST_F(Watching, FilesMovedInOutOrRenamedChangeTheList)
         ASSERT_TRUE(PumpUntil(loop, [&] { return events > before; }));
         ASSERT_TRUE(
             PumpUntil(loop, [&] { return main->List()->GetItemCount() == move.rows; }, 3000));
-        if (!move.first.empty())
+        if (!move.first.empty()) {
             EXPECT_EQ(main->Files()[0], move.first);
+        }
     }
 }
 

@@ -329,6 +329,11 @@ TEST_F(Road, PollFailuresEndWithTheirBoxAndWriteNothing)
         {"another device",
          [](testersim::TesterSimulator& t) { t.Script("FN", Reply().WithClass("XYZ")); },
          "Wrong device tipe (not FAR)!", kCommCaption, kErrorBox},
+        {"a reply too short to be one",
+         [](testersim::TesterSimulator& t) {
+             t.Script("FN", Reply::Raw(std::string("\x02" "FAR\x17" "001\x03")));
+         },
+         "Wrong answer length!", kCommCaption, kErrorBox},
         {"three fields",
          [](testersim::TesterSimulator& t) { t.Script("FN", Reply().WithBody("FN")); },
          "Incorrect message format!", kCommCaption, kErrorBox},

@@ -12,6 +12,7 @@ packages=(
   openssl python3
   fonts-liberation
   libcairo2-dev
+  clang libclang-rt-dev
 )
 
 missing=()

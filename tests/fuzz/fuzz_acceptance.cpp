@@ -4,6 +4,7 @@
 // the framework's own INI reader gives on the same bytes, for every group and entry named in
 // the file and in the format.
 
+#include <map>
 #include <set>
 #include <vector>
 #include <wx/datetime.h>
@@ -44,10 +45,14 @@ bool PlainName(const wxString& name)
 }
 
 // The groups of the format and those the file names, each with every entry name seen.
-std::vector<acceptance::IniGroup> NamesIn(const wxString& text)
+// ambiguous: the names that stand on more than one line, one of them with the framework's
+// mark "!" of an unchangeable entry; the framework then keeps two entries of that name and
+// reads either, depending on the entries around them.
+std::vector<acceptance::IniGroup> NamesIn(const wxString& text, std::set<wxString>& ambiguous)
 {
     std::set<wxString> groups(kFormatGroups.begin(), kFormatGroups.end());
     std::set<wxString> keys(kFormatKeys.begin(), kFormatKeys.end());
+    std::map<wxString, std::pair<int, bool>> lines;  // lower-case name: lines, one with "!"
     wxString line;
     for (wxString::const_iterator it = text.begin();; ++it) {
         if (it == text.end() || *it == '\n' || *it == '\r') {
@@ -57,7 +62,13 @@ std::vector<acceptance::IniGroup> NamesIn(const wxString& text)
                 if (PlainName(name) && groups.size() < 24)
                     groups.insert(name);
             } else if (line.Find('=') != wxNOT_FOUND) {
-                const wxString name = line.BeforeFirst('=').Trim(true);
+                wxString name = line.BeforeFirst('=').Trim(true);
+                const bool marked = name.StartsWith("!");
+                if (marked)
+                    name = name.Mid(1);
+                auto& seen = lines[name.Lower()];
+                ++seen.first;
+                seen.second = seen.second || marked;
                 if (PlainName(name) && keys.size() < 48)
                     keys.insert(name);
             }
@@ -68,6 +79,9 @@ std::vector<acceptance::IniGroup> NamesIn(const wxString& text)
             line += *it;
         }
     }
+    for (const auto& name : lines)
+        if (name.second.first > 1 && name.second.second)
+            ambiguous.insert(name.first);
     std::vector<acceptance::IniGroup> wanted;
     for (const wxString& group : groups)
         wanted.push_back({group, std::vector<wxString>(keys.begin(), keys.end())});
@@ -77,7 +91,8 @@ std::vector<acceptance::IniGroup> NamesIn(const wxString& text)
 void CompareWithFramework(const std::string& bytes)
 {
     const wxString text = wxString::FromAscii(bytes.data(), bytes.size());
-    const std::vector<acceptance::IniGroup> wanted = NamesIn(text);
+    std::set<wxString> ambiguous;
+    const std::vector<acceptance::IniGroup> wanted = NamesIn(text, ambiguous);
     const std::unique_ptr<wxFileConfig> ours = acceptance::OpenAcceptanceConfig(g_path, wanted);
     FUZZ_CHECK(ours, "a written file does not open");
     wxStringInputStream stream(text);
@@ -86,6 +101,10 @@ void CompareWithFramework(const std::string& bytes)
         const wxString path = "/" + group.name;
         FUZZ_CHECK(ours->HasGroup(path) == theirs.HasGroup(path), fuzz::Show(path));
         for (const wxString& key : group.keys) {
+            if (ambiguous.count(key.Lower())) {
+                fuzz::CountFramework("an entry repeated with '!' reads as either value");
+                continue;
+            }
             const wxString entry = path + "/" + key;
             wxString ourValue, theirValue;
             const bool ourHas = ours->Read(entry, &ourValue);

@@ -16,22 +16,25 @@
 #include "crypto/sha256.h"
 #include "crypto/xmlkeyfile.h"
 #include "fuzz_support.h"
+#include "support/crypto_test_util.h"
 #include "support/test_support.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using crypto_test::Bytes;
 constexpr size_t kBlock = RSA1024::kBlockSize;
 
-std::string Hex(const uint8_t* data, size_t size)
+using crypto_test::ToHex;
+
+// An RSA operation of ours and mbed TLS's on the same block: both succeed with the same
+// output, or both refuse.
+void SameOutcome(int ours, const uint8_t* out, int theirs, const uint8_t* expected,
+                 const std::string& input)
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (size_t i = 0; i < size; ++i) {
-        hex += digits[data[i] >> 4];
-        hex += digits[data[i] & 15];
-    }
-    return hex;
+    FUZZ_CHECK((ours == 0) == (theirs == 0),
+               std::to_string(ours) + " vs " + std::to_string(theirs) + " on " + input);
+    if (ours == 0)
+        FUZZ_CHECK(std::memcmp(out, expected, kBlock) == 0, input);
 }
 
 // Reads the input front to back; past its end it gives zeros.
@@ -117,7 +120,7 @@ void Sha256(Input& in)
     ours.Final(digest);
     mbedtls_sha256_ret(data.data(), data.size(), expected, 0);
     FUZZ_CHECK(std::memcmp(digest, expected, 32) == 0,
-               Hex(digest, 32) + " vs " + Hex(expected, 32));
+               ToHex(digest, 32) + " vs " + ToHex(expected, 32));
 }
 
 void Aes(Input& in)
@@ -184,12 +187,8 @@ void RsaPublic(Input& in)
     RSA1024 ours;
     LoadPublic(ours);
     uint8_t out[kBlock], expected[kBlock];
-    const int ourResult = ours.Public(block.data(), out);
-    const int theirResult = mbedtls_rsa_public(&g_mbedKey, block.data(), expected);
-    FUZZ_CHECK((ourResult == 0) == (theirResult == 0),
-               std::to_string(ourResult) + " vs " + std::to_string(theirResult));
-    if (ourResult == 0)
-        FUZZ_CHECK(std::memcmp(out, expected, kBlock) == 0, Hex(block.data(), kBlock));
+    SameOutcome(ours.Public(block.data(), out), out,
+                mbedtls_rsa_public(&g_mbedKey, block.data(), expected), expected, ToHex(block));
 }
 
 void RsaPrivate(Input& in)
@@ -199,13 +198,9 @@ void RsaPrivate(Input& in)
     RSA1024 ours;
     LoadPrivate(ours, crt);
     uint8_t out[kBlock], expected[kBlock];
-    const int ourResult = ours.Private(block.data(), out);
-    const int theirResult =
-        mbedtls_rsa_private(&g_mbedKey, nullptr, nullptr, block.data(), expected);
-    FUZZ_CHECK((ourResult == 0) == (theirResult == 0),
-               std::to_string(ourResult) + " vs " + std::to_string(theirResult));
-    if (ourResult == 0)
-        FUZZ_CHECK(std::memcmp(out, expected, kBlock) == 0, Hex(block.data(), kBlock));
+    SameOutcome(ours.Private(block.data(), out), out,
+                mbedtls_rsa_private(&g_mbedKey, nullptr, nullptr, block.data(), expected),
+                expected, ToHex(block));
 }
 
 void RsaSignVerify(Input& in)
@@ -229,7 +224,7 @@ void RsaSignVerify(Input& in)
     FUZZ_CHECK(mbedtls_rsa_pkcs1_sign(&g_mbedKey, nullptr, nullptr, MBEDTLS_RSA_PRIVATE,
                                       MBEDTLS_MD_SHA256, 32, hash.data(), expected) == 0,
                "mbed TLS sign");
-    FUZZ_CHECK(std::memcmp(signed_, expected, kBlock) == 0, Hex(hash.data(), 32));
+    FUZZ_CHECK(std::memcmp(signed_, expected, kBlock) == 0, ToHex(hash));
     FUZZ_CHECK(ours.Verify(hash.data(), signed_) == 0, "own signature refused");
 }
 
@@ -252,12 +247,9 @@ void RsaOtherKey(Input& in)
         mbedtls_rsa_complete(&theirs) == 0 && mbedtls_rsa_check_pubkey(&theirs) == 0 &&
         mbedtls_rsa_get_len(&theirs) == kBlock) {
         uint8_t out[kBlock], expected[kBlock];
-        const int ourResult = ours.Public(block.data(), out);
-        const int theirResult = mbedtls_rsa_public(&theirs, block.data(), expected);
-        FUZZ_CHECK((ourResult == 0) == (theirResult == 0),
-                   std::to_string(ourResult) + " vs " + std::to_string(theirResult));
-        if (ourResult == 0)
-            FUZZ_CHECK(std::memcmp(out, expected, kBlock) == 0, Hex(n.data(), n.size()));
+        SameOutcome(ours.Public(block.data(), out), out,
+                    mbedtls_rsa_public(&theirs, block.data(), expected), expected,
+                    ToHex(n) + " " + ToHex(block));
     }
     mbedtls_rsa_free(&theirs);
 }

@@ -2,6 +2,8 @@
 // read, written back by the settings dialog's write, read again. Every value must come back:
 // the three the write sets as written, DIR_FAR and every other entry as it was.
 
+#include <algorithm>
+#include <cctype>
 #include <vector>
 #include <wx/fileconf.h>
 #include <wx/intl.h>
@@ -27,21 +29,43 @@ bool IsWritten(const wxString& path)
     return false;
 }
 
-// Every entry's full path, groups entered depth first.
+// Every entry's full path, groups entered depth first. A name the reader holds twice in one
+// group (it keeps each "!name" line, the mark of an unchangeable entry, as an entry of its own)
+// reads as either value, depending on the other entries around it: such entries are left out
+// of the comparison and counted.
 void Entries(wxFileConfig& config, const wxString& group, std::vector<wxString>& paths)
 {
     config.SetPath(group.empty() ? wxString("/") : group);
     wxString name;
     long cookie = 0;
+    std::vector<wxString> names;
     for (bool more = config.GetFirstEntry(name, cookie); more;
          more = config.GetNextEntry(name, cookie))
-        paths.push_back(group + "/" + name);
+        names.push_back(name);
+    for (const wxString& entry : names) {
+        const auto same = std::count_if(names.begin(), names.end(), [&](const wxString& other) {
+            return other.IsSameAs(entry, false);
+        });
+        if (same == 1)
+            paths.push_back(group + "/" + entry);
+        else
+            fuzz::CountFramework("an entry repeated with '!' in one group reads as either value");
+    }
     std::vector<wxString> groups;
     for (bool more = config.GetFirstGroup(name, cookie); more;
          more = config.GetNextGroup(name, cookie))
         groups.push_back(group + "/" + name);
     for (const wxString& child : groups)
         Entries(config, child, paths);
+}
+
+// The reader takes "!name" as an entry the program cannot change: a write to it is ignored.
+bool MarkedUnchangeable(const std::string& bytes, const char* name)
+{
+    std::string lower(bytes);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find(std::string("!") + name) != std::string::npos;
 }
 
 bool StartsWithWideMark(const std::string& bytes)
@@ -105,9 +129,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string file = fuzz::Show(fuzz::ReadFile(g_path));
     FUZZ_CHECK(again.DIR_FAR == read.DIR_FAR,
                fuzz::Show(read.DIR_FAR) + " became " + fuzz::Show(again.DIR_FAR) + "\n" + file);
-    FUZZ_CHECK(again.COMPort == changed.COMPort, std::to_string(again.COMPort) + "\n" + file);
-    FUZZ_CHECK(again.AutoStartOnSingleRev == changed.AutoStartOnSingleRev, file);
-    FUZZ_CHECK(again.AutoCloseOnEnd == changed.AutoCloseOnEnd, file);
+    const struct {
+        const char* name;
+        bool cameBack;
+    } written[] = {
+        {"comport", again.COMPort == changed.COMPort},
+        {"autostartonsinglerev", again.AutoStartOnSingleRev == changed.AutoStartOnSingleRev},
+        {"autocloseonend", again.AutoCloseOnEnd == changed.AutoCloseOnEnd},
+    };
+    for (const auto& setting : written) {
+        if (setting.cameBack)
+            continue;
+        if (MarkedUnchangeable(bytes, setting.name)) {
+            fuzz::CountFramework("a setting written as '!name' keeps its value");
+            continue;
+        }
+        fuzz::Fail("a written setting did not come back", std::string(setting.name) + "\n" + file);
+    }
 
     const auto config = OpenSettingsFile(g_path);
     for (size_t i = 0; i < paths.size(); ++i) {

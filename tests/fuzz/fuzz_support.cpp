@@ -20,6 +20,7 @@ struct State {
     std::mutex lock;
     std::map<std::string, unsigned long> frameworkAsserts;  // "file:line: cond" -> times
     std::map<std::string, unsigned long> known;
+    std::map<std::string, unsigned long> framework;
     std::unique_ptr<wxInitializer> wx;
     std::unique_ptr<testing_support::TempDir> scratch;
 };
@@ -61,6 +62,9 @@ void Summary()
     for (const auto& entry : s.frameworkAsserts)
         std::fprintf(stderr, "[%s]   %lu x %s\n", s.target.c_str(), entry.second,
                      entry.first.c_str());
+    for (const auto& entry : s.framework)
+        std::fprintf(stderr, "[%s] framework rule (wx, not findings), inputs: %lu x %s\n",
+                     s.target.c_str(), entry.second, entry.first.c_str());
     for (const auto& entry : s.known)
         std::fprintf(stderr, "[%s] known fault (fixed elsewhere), inputs: %lu x %s\n",
                      s.target.c_str(), entry.second, entry.first.c_str());
@@ -89,6 +93,13 @@ void CountKnown(const char* what)
     State& s = Global();
     std::lock_guard<std::mutex> guard(s.lock);
     ++s.known[what];
+}
+
+void CountFramework(const char* what)
+{
+    State& s = Global();
+    std::lock_guard<std::mutex> guard(s.lock);
+    ++s.framework[what];
 }
 
 wxString ScratchFile(const wxString& name)

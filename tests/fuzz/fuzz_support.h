@@ -17,6 +17,8 @@ void Init(const char* target);
 
 // Counts a known fault met by an input (one that another change fixes); listed at exit.
 void CountKnown(const char* what);
+// Counts an input whose outcome is the framework's own rule or quirk, not ours; listed at exit.
+void CountFramework(const char* what);
 
 // A file path in this process's scratch folder (under $TMPDIR, removed at exit).
 wxString ScratchFile(const wxString& name);

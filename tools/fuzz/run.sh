@@ -55,14 +55,15 @@ run_one() {
   [ $smoke -eq 0 ] || corpus="$build/smoke-corpus/$target"
   [ $smoke -eq 0 ] || rm -rf "$corpus"
   mkdir -p "$corpus" "$build/crashes/$target" "$build/logs" "$build/tmp/$target-$mode"
-  local seeds="$root/tests/fuzz/corpus/$target"
+  local seeds="$root/tests/fuzz/corpus/$target" dict=()
+  [ ! -f "$root/tests/fuzz/$target.dict" ] || dict=(-dict="$root/tests/fuzz/$target.dict")
   # Scratch files of the target (settings and key files it writes) stay inside build-fuzz.
   TMPDIR="$build/tmp/$target-$mode" \
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}" \
   UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
     "$build/fuzz/$target" "$corpus" "$seeds" -max_total_time="$seconds" -timeout=10 \
       -rss_limit_mb=2048 -max_len="$(max_len "$target")" -print_final_stats=1 \
-      -artifact_prefix="$build/crashes/$target/" >"$log" 2>&1
+      -artifact_prefix="$build/crashes/$target/" "${dict[@]}" >"$log" 2>&1
   echo $? >"$log.rc"
 }
 

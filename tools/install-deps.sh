@@ -18,6 +18,8 @@ packages=(
   # printing tests: GTK's print dialog driven headless, and the printed PDF read back
   libgtk-3-dev
   poppler-utils
+  # fuzzing: clang with libFuzzer and the sanitizers
+  clang libclang-rt-dev
 )
 
 missing=()

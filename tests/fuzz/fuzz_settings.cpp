@@ -1,0 +1,161 @@
+// The settings file beside the program, as an operator or an installer may have edited it:
+// read, written back by the settings dialog's write, read again. Every value must come back:
+// the three the write sets as written, DIR_FAR and every other entry as it was.
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+#include <wx/fileconf.h>
+#include <wx/intl.h>
+
+#include "app/settingsfile.h"
+#include "fuzz_support.h"
+
+namespace {
+
+wxString g_path;
+// Whether this build still loses a UTF-16 or UTF-32 file on its first write (a change on its
+// way writes the file back as UTF-8).
+bool g_losesWideFiles = false;
+
+const wxString kWritten[] = {"/UserInterface/Language", "/Communication/COMPort",
+                             "/Options/AutoStartOnSingleRev", "/Options/AutoCloseOnEnd"};
+
+bool IsWritten(const wxString& path)
+{
+    for (const wxString& written : kWritten)
+        if (path.IsSameAs(written, false))
+            return true;
+    return false;
+}
+
+// Every entry's full path, groups entered depth first. A name the reader holds twice in one
+// group (it keeps each "!name" line, the mark of an unchangeable entry, as an entry of its own)
+// reads as either value, depending on the other entries around it: such entries are left out
+// of the comparison and counted.
+void Entries(wxFileConfig& config, const wxString& group, std::vector<wxString>& paths)
+{
+    config.SetPath(group.empty() ? wxString("/") : group);
+    wxString name;
+    long cookie = 0;
+    std::vector<wxString> names;
+    for (bool more = config.GetFirstEntry(name, cookie); more;
+         more = config.GetNextEntry(name, cookie))
+        names.push_back(name);
+    for (const wxString& entry : names) {
+        const auto same = std::count_if(names.begin(), names.end(), [&](const wxString& other) {
+            return other.IsSameAs(entry, false);
+        });
+        if (same == 1)
+            paths.push_back(group + "/" + entry);
+        else
+            fuzz::CountFramework("an entry repeated with '!' in one group reads as either value");
+    }
+    std::vector<wxString> groups;
+    for (bool more = config.GetFirstGroup(name, cookie); more;
+         more = config.GetNextGroup(name, cookie))
+        groups.push_back(group + "/" + name);
+    for (const wxString& child : groups)
+        Entries(config, child, paths);
+}
+
+// The reader takes "!name" as an entry the program cannot change: a write to it is ignored.
+bool MarkedUnchangeable(const std::string& bytes, const char* name)
+{
+    std::string lower(bytes);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find(std::string("!") + name) != std::string::npos;
+}
+
+bool StartsWithWideMark(const std::string& bytes)
+{
+    return bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
+           bytes.compare(0, 4, std::string("\0\0\xFE\xFF", 4)) == 0;
+}
+
+bool ProbeLosesWideFiles()
+{
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("[Paths]\r\nDIR_FAR=/x\r\n")) {
+        bytes += c;
+        bytes += '\0';
+    }
+    fuzz::WriteFile(g_path, bytes);
+    WriteSettingsFile(g_path, SettingsValues(), 0);
+    return ReadSettingsFile(g_path).DIR_FAR != "/x";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::Init("fuzz_settings");
+    g_path = fuzz::ScratchFile("TAVO_ZEL9.ini");
+    g_losesWideFiles = ProbeLosesWideFiles();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    fuzz::WriteFile(g_path, bytes);
+
+    std::vector<wxString> paths;
+    std::vector<std::pair<bool, wxString>> before;
+    {
+        const auto config = OpenSettingsFile(g_path);
+        Entries(*config, wxString(), paths);
+        for (const wxString& path : paths) {
+            wxString value;
+            const bool has = config->Read(path, &value);
+            before.emplace_back(has, value);
+        }
+    }
+    const SettingsValues read = ReadSettingsFile(g_path);
+
+    SettingsValues changed = read;
+    changed.COMPort = static_cast<uint8_t>(read.COMPort + 1);
+    changed.AutoStartOnSingleRev = !read.AutoStartOnSingleRev;
+    changed.AutoCloseOnEnd = !read.AutoCloseOnEnd;
+    WriteSettingsFile(g_path, changed, wxLANGUAGE_ITALIAN);
+
+    if (g_losesWideFiles && StartsWithWideMark(bytes)) {
+        fuzz::CountKnown("a UTF-16 or UTF-32 settings file is written back unreadable");
+        return 0;
+    }
+
+    const SettingsValues again = ReadSettingsFile(g_path);
+    const std::string file = fuzz::Show(fuzz::ReadFile(g_path));
+    FUZZ_CHECK(again.DIR_FAR == read.DIR_FAR,
+               fuzz::Show(read.DIR_FAR) + " became " + fuzz::Show(again.DIR_FAR) + "\n" + file);
+    const struct {
+        const char* name;
+        bool cameBack;
+    } written[] = {
+        {"comport", again.COMPort == changed.COMPort},
+        {"autostartonsinglerev", again.AutoStartOnSingleRev == changed.AutoStartOnSingleRev},
+        {"autocloseonend", again.AutoCloseOnEnd == changed.AutoCloseOnEnd},
+    };
+    for (const auto& setting : written) {
+        if (setting.cameBack)
+            continue;
+        if (MarkedUnchangeable(bytes, setting.name)) {
+            fuzz::CountFramework("a setting written as '!name' keeps its value");
+            continue;
+        }
+        fuzz::Fail("a written setting did not come back", std::string(setting.name) + "\n" + file);
+    }
+
+    const auto config = OpenSettingsFile(g_path);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (IsWritten(paths[i]))
+            continue;
+        wxString value;
+        const bool has = config->Read(paths[i], &value);
+        FUZZ_CHECK(has == before[i].first && value == before[i].second,
+                   fuzz::Show(paths[i]) + ": " + fuzz::Show(before[i].second) + " became " +
+                       (has ? fuzz::Show(value) : std::string("(none)")) + "\n" + file);
+    }
+    return 0;
+}

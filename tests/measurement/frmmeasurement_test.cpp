@@ -28,23 +28,6 @@ wxExpectDismissableModal<dlgReport> Report(int answer = 0)
     return wxExpectDismissableModal<dlgReport>(answer);
 }
 
-// The results file's lines, each of which must end in CR LF.
-std::vector<std::string> Lines(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        const size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back("<no CR LF>" + bytes.substr(start));
-            break;
-        }
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
 bool IsTime(const std::string& text)
 {
     return text.size() == 6 && text.find_first_not_of("0123456789") == std::string::npos &&

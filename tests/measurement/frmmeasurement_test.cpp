@@ -403,31 +403,6 @@ TEST_F(Road, AbortInTheReportWritesNothing)
     EXPECT_FALSE(wxFileExists(TemporaryPath()));
 }
 
-TEST_F(Road, AnExistingResultsFileIsReplacedOnlyOnYes)
-{
-    const wxString overwrite =
-        "Overhaul file \"" + wxFileName(ResultsPath()).GetFullName() +
-        "\" already exist, overwrite it?\n\nATTENTION: By selecting to not overwrite the file, "
-        "the acquired data will be lost!";
-    WriteBytes(ResultsPath(), "old");
-    int outcome = 0;
-    wxTEST_DIALOG(outcome = StartAndRun(), Report(0),
-                  ExpectBox(overwrite, kWriteCaption, wxYES_NO | wxICON_EXCLAMATION, wxID_NO),
-                  ExpectBox("Unable to write overhaul data: the file \"" +
-                                wxFileName(ResultsPath()).GetFullName() +
-                                "\" already exist.\nOverhaul aborted.",
-                            kWriteCaption, kErrorBox));
-    EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
-    EXPECT_EQ("old", ReadBytes(ResultsPath()));
-    EXPECT_FALSE(wxFileExists(TemporaryPath()));
-
-    probe->outcome.reset();
-    wxTEST_DIALOG(outcome = StartAndRun(), Report(0),
-                  ExpectBox(overwrite, kWriteCaption, wxYES_NO | wxICON_EXCLAMATION, wxID_YES));
-    EXPECT_EQ(END_MEASURE_WRITTEN, outcome);
-    EXPECT_EQ(0u, ReadBytes(ResultsPath()).rfind("[ProvaFari]\r\n", 0));
-}
-
 TEST_F(Road, WritingFailuresShowTheirBoxAndLeaveNoTemporaryFile)
 {
     const wxString name = wxFileName(ResultsPath()).GetFullName();

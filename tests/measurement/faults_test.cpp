@@ -73,20 +73,10 @@ private:
 };
 
 // The report dialog, confirmed after something happened while it was open.
-class ReportThen : public wxExpectModalBase<dlgReport, ReportThen> {
-public:
-    explicit ReportThen(std::function<void()> meanwhile) : m_meanwhile(std::move(meanwhile)) {}
-
-protected:
-    int OnInvoked(dlgReport*) const override
-    {
-        m_meanwhile();
-        return 0;
-    }
-
-private:
-    std::function<void()> m_meanwhile;
-};
+app_testing::ExpectModalThen<dlgReport> ReportThen(std::function<void()> meanwhile)
+{
+    return app_testing::ExpectModalThen<dlgReport>(0, std::move(meanwhile));
+}
 
 wxExpectDismissableModal<dlgReport> Report() { return wxExpectDismissableModal<dlgReport>(0); }
 

@@ -6,7 +6,10 @@
 // temporary file behind.
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <csignal>
+#include <memory>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -559,6 +562,80 @@ TEST_P(WriteFaults, AFullDestinationFolder)
     // Neither a cut results file nor the copy's own temporary file stays there.
     const wxArrayString left = FilesIn(fs.Path());
     EXPECT_EQ(2u, left.size()) << wxJoin(left, ' ');
+}
+
+// Files written from now until the end of the scope stop at `bytes` (a write past it fails
+// with EFBIG, its signal ignored): a failing write wherever the file goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldHandler;
+};
+
+// Working in the exchange folder itself, the temporary file and the results file would share
+// one name: an agreed overwrite that then fails (the write, or the signature) must not cost the
+// old results as well.
+TEST_P(WriteFaults, AFailedOverwriteInTheExchangeFolderKeepsTheOldResults)
+{
+    ASSERT_TRUE(wxSetWorkingDirectory(exchange.Path()));
+    const wxString name = wxFileName(ResultsPath()).GetFullName();
+    const ExpectBox overwrite("Overhaul file \"" + name +
+                                  "\" already exist, overwrite it?\n\nATTENTION: By selecting "
+                                  "to not overwrite the file, the acquired data will be lost!",
+                              kWriteCaption, wxYES_NO | wxICON_EXCLAMATION, wxID_YES);
+    // The box names the temporary file the program tried to write; it must not stay either.
+    class WriteFailed : public wxExpectModalBase<wxMessageDialog, WriteFailed> {
+    protected:
+        int OnInvoked(wxMessageDialog* dlg) const override
+        {
+            EXPECT_TRUE(dlg->GetMessage().StartsWith("Unable to write the overhaul data: error "
+                                                     "creating the temporary file \""))
+                << dlg->GetMessage();
+            EXPECT_EQ(dlg->GetTitle(), kWriteCaption);
+            return wxID_OK;
+        }
+    };
+
+    WriteBytes(ResultsPath(), "old");
+    int outcome = 0;
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        wxTEST_DIALOG(outcome = StartAndRun(),
+                      ReportThen([&] { limit = std::make_unique<FileSizeLimit>(100); }),
+                      overwrite, WriteFailed());
+    }
+    EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+    EXPECT_EQ("old", ReadBytes(ResultsPath())) << "the old results were lost";
+    EXPECT_EQ(2u, FilesIn(exchange.Path()).size()) << wxJoin(FilesIn(exchange.Path()), ' ');
+
+    if (GetParam() == Generation::Second) {
+        probe->outcome.reset();
+        wxRemoveFile(keys.File("private.xml"));
+        wxTEST_DIALOG(outcome = StartAndRun(), Report(), overwrite,
+                      ExpectBox("Error loading private key from file: unable to sign the "
+                                "overhaul output file.\n\nUnable to complete the overhaul "
+                                "process.",
+                                "Error signing overhaul output file", kErrorBox));
+        EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+        EXPECT_EQ("old", ReadBytes(ResultsPath())) << "the old results were lost";
+        EXPECT_EQ(2u, FilesIn(exchange.Path()).size()) << wxJoin(FilesIn(exchange.Path()), ' ');
+    }
+    wxSetWorkingDirectory(work.Path());
 }
 
 TEST_P(WriteFaults, TheAcceptanceFileRemovedWhileTheOverhaulRuns)

@@ -135,7 +135,8 @@ int AppendSecondGenerationLines(wxTextFile& buffer, const VehicleInfo& vehicle,
 
 // The destination: the acceptance file's folder and base name with the extension "FAR".
 wxFileName ResultsFileName(const wxFileName& accFile);
-// The temporary file: the destination's name in the current working directory.
+// The temporary file: the destination's name in the current working directory. (The writer
+// adds ".tmp" when that directory is the destination's folder.)
 wxFileName TemporaryFileName(const wxFileName& destination);
 
 // Writing through the temporary file, one step at a time, so the caller can show the box of
@@ -153,8 +154,7 @@ public:
     bool Create();
     // Writes the buffer (CR LF, UTF-8 without a byte-order mark) and empties it.
     bool Write();
-    // Moves the temporary file over the destination (rename, else copy and delete). When the
-    // working directory is the destination's folder the file already stands there.
+    // Moves the temporary file over the destination (rename, else copy and delete).
     bool Move();
     // Empties the buffer and deletes the temporary file.
     void Discard();
@@ -165,7 +165,6 @@ private:
     wxTextFile m_buffer;
     bool m_created = false;   // this writer made the temporary file
     bool m_moved = false;     // it stands at the destination now
-    bool m_sameFile = false;  // the working directory is the destination's folder
 };
 
 }  // namespace overhaul

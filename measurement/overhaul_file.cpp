@@ -77,6 +77,11 @@ wxFileName TemporaryFileName(const wxFileName& destination)
 ResultsWriter::ResultsWriter(const wxFileName& destination)
     : m_destination(destination), m_temporary(TemporaryFileName(destination))
 {
+    // Working in the destination's folder, the temporary name would be the results file itself:
+    // an old results file would be gone before the new one is complete, and lost with it when
+    // the write or the signature fails. The temporary file takes a name of its own there.
+    if (SameFolder(m_temporary, m_destination))
+        m_temporary.SetFullName(m_destination.GetFullName() + wxS(".tmp"));
 }
 
 ResultsWriter::~ResultsWriter()
@@ -88,8 +93,6 @@ bool ResultsWriter::Create()
 {
     // Each failure has its own box at the caller; the framework's messages would only repeat it.
     wxLogNull quiet;
-    m_sameFile = m_temporary.GetFullName() == m_destination.GetFullName() &&
-                 SameFolder(m_temporary, m_destination);
     const wxString path = m_temporary.GetFullPath();
     if (wxFileExists(path))
         wxRemoveFile(path);  // when it stays, Create below fails and says so
@@ -127,11 +130,6 @@ bool ResultsWriter::Move()
     const wxString temporary = m_temporary.GetFullPath();
     if (!wxFileExists(temporary))
         return false;
-    if (m_sameFile) {
-        // Written where it belongs: there is nothing to move, and nothing to delete after.
-        m_moved = true;
-        return true;
-    }
     if (wxRename(temporary, m_destination.GetFullPath()) == 0) {
         m_moved = true;
         return true;
@@ -147,8 +145,7 @@ bool ResultsWriter::Move()
 void ResultsWriter::Discard()
 {
     m_buffer.Clear();
-    // Only the file this writer created and did not hand over: never one it found, and never
-    // the results file it moved (which, in the destination's folder, is the same path).
+    // Only the file this writer created and did not hand over: never one it found.
     if (m_created && !m_moved) {
         wxLogNull quiet;
         wxRemoveFile(m_temporary.GetFullPath());

@@ -28,23 +28,6 @@ wxExpectDismissableModal<dlgReport> Report(int answer = 0)
     return wxExpectDismissableModal<dlgReport>(answer);
 }
 
-// The results file's lines, each of which must end in CR LF.
-std::vector<std::string> Lines(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        const size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back("<no CR LF>" + bytes.substr(start));
-            break;
-        }
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
 bool IsTime(const std::string& text)
 {
     return text.size() == 6 && text.find_first_not_of("0123456789") == std::string::npos &&
@@ -423,31 +406,6 @@ TEST_F(Road, AbortInTheReportWritesNothing)
     EXPECT_EQ(END_MEASURE_NOT_CONFIRMED, outcome);
     EXPECT_FALSE(wxFileExists(ResultsPath()));
     EXPECT_FALSE(wxFileExists(TemporaryPath()));
-}
-
-TEST_F(Road, AnExistingResultsFileIsReplacedOnlyOnYes)
-{
-    const wxString overwrite =
-        "Overhaul file \"" + wxFileName(ResultsPath()).GetFullName() +
-        "\" already exist, overwrite it?\n\nATTENTION: By selecting to not overwrite the file, "
-        "the acquired data will be lost!";
-    WriteBytes(ResultsPath(), "old");
-    int outcome = 0;
-    wxTEST_DIALOG(outcome = StartAndRun(), Report(0),
-                  ExpectBox(overwrite, kWriteCaption, wxYES_NO | wxICON_EXCLAMATION, wxID_NO),
-                  ExpectBox("Unable to write overhaul data: the file \"" +
-                                wxFileName(ResultsPath()).GetFullName() +
-                                "\" already exist.\nOverhaul aborted.",
-                            kWriteCaption, kErrorBox));
-    EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
-    EXPECT_EQ("old", ReadBytes(ResultsPath()));
-    EXPECT_FALSE(wxFileExists(TemporaryPath()));
-
-    probe->outcome.reset();
-    wxTEST_DIALOG(outcome = StartAndRun(), Report(0),
-                  ExpectBox(overwrite, kWriteCaption, wxYES_NO | wxICON_EXCLAMATION, wxID_YES));
-    EXPECT_EQ(END_MEASURE_WRITTEN, outcome);
-    EXPECT_EQ(0u, ReadBytes(ResultsPath()).rfind("[ProvaFari]\r\n", 0));
 }
 
 TEST_F(Road, WritingFailuresShowTheirBoxAndLeaveNoTemporaryFile)

@@ -177,7 +177,8 @@ TEST(OverhaulResultsFile, DiscardRemovesOnlyItsOwnTemporary)
     EXPECT_FALSE(wxFileExists(exchange.File("26000001.FAR")));
 }
 
-// The working directory is the exchange folder: the temporary file is the results file.
+// The working directory is the exchange folder: the temporary file takes a name of its own
+// there, and the new results replace the old in one rename.
 TEST(OverhaulResultsFile, WorkingDirectoryIsTheDestinationFolder)
 {
     TempDir exchange;
@@ -185,10 +186,13 @@ TEST(OverhaulResultsFile, WorkingDirectoryIsTheDestinationFolder)
     WorkingDirectory cwd(exchange.Path());
     {
         ResultsWriter writer(Destination(exchange));
+        EXPECT_EQ(writer.Temporary().GetFullPath(), exchange.File("26000001.FAR.tmp"));
         ASSERT_NO_FATAL_FAILURE(CreateAndWrite(writer));
+        EXPECT_EQ(ReadBytes(exchange.File("26000001.FAR")), "old results\r\n");
         ASSERT_TRUE(writer.Move());
         writer.Discard();
         EXPECT_EQ(ReadBytes(exchange.File("26000001.FAR")), kWritten);
+        EXPECT_FALSE(wxFileExists(exchange.File("26000001.FAR.tmp")));
     }
     EXPECT_EQ(ReadBytes(exchange.File("26000001.FAR")), kWritten);
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 #include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
@@ -19,6 +21,51 @@
 #include "tests/acceptance/acceptance_fixture.h"
 
 namespace road_testing {
+
+// The results file's lines, each of which must end in CR LF.
+inline std::vector<std::string> Lines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back("<no CR LF>" + bytes.substr(start));
+            break;
+        }
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// The vehicle of a second-generation acceptance file, in the file's own words.
+struct SecondGenerationVehicle {
+    std::string kind = "LEGGERO";     // TipoVeicolo
+    std::string category = "M1";      // CategoriaInternazionale
+    std::string height = "80";        // AltezzaAnab
+    std::string headlights = "2";     // NumeroFari
+    std::string left = "MISTO";       // TipoFaroUnicoSx
+    std::string right = "MISTO";      // TipoFaroDx
+
+    // A motorcycle with one headlight of this kind.
+    static SecondGenerationVehicle Motorcycle(const std::string& lamp = "MISTO")
+    {
+        return {"MOTOVEICOLO", "L3e", "75", "1", lamp, ""};
+    }
+};
+
+// A second-generation acceptance file with only what the measurement window reads (it does not
+// validate the file), dated today.
+inline std::string SecondGenerationText(const SecondGenerationVehicle& v)
+{
+    return "[Prenotazione]\r\nDataAccettazione=" + acceptance_testing::DateText().ToStdString() +
+           "\r\nOperatore=LUCIA BIANCHI\r\n[DatiLibrettoVeicolo]\r\nFabbrica=PIAGGIO\r\n"
+           "Tipo=BEVERLY\r\nTarga=EF456GH\r\nTelaio=ZAPM0000000654321\r\nTipoVeicolo=" +
+           v.kind + "\r\nCategoriaInternazionale=" + v.category + "\r\nAltezzaAnab=" + v.height +
+           "\r\nNumeroFari=" + v.headlights + "\r\nTipoFaroUnicoSx=" + v.left +
+           "\r\nTipoFaroDx=" + v.right + "\r\n";
+}
 
 // Stands for the main window: it receives the end event.
 class EndProbe : public wxFrame {
@@ -86,6 +133,19 @@ protected:
 
     bool ended() const { return probe->outcome.has_value(); }
 
+    // From now on the overhaul runs on a second-generation acceptance file for this vehicle,
+    // against a tester of the second protocol.
+    void UseSecondGeneration(const SecondGenerationVehicle& vehicle = SecondGenerationVehicle())
+    {
+        wxRemoveFile(accPath);
+        accPath = exchange.File(
+            wxString::Format("%02d000002.AC2", wxDateTime::Now().GetYear() % 100));
+        ASSERT_TRUE(testing_support::WriteBytes(accPath, SecondGenerationText(vehicle)));
+        testersim::Identity identity;
+        identity.protocol = "200";
+        tester.SetIdentity(identity);
+    }
+
     // A new measurement window on the acceptance file (another one when given).
     Measurement* Make(const wxString& path = wxString())
     {
@@ -125,7 +185,10 @@ protected:
         return RunToEnd();
     }
 
-    wxString ResultsPath() const { return wxFileName(accPath).GetPathWithSep() + wxFileName(accPath).GetName() + ".FAR"; }
+    wxString ResultsPath() const
+    {
+        return wxFileName(accPath).GetPathWithSep() + wxFileName(accPath).GetName() + ".FAR";
+    }
     wxString TemporaryPath() const { return work.File(wxFileName(ResultsPath()).GetFullName()); }
 
     testersim::TesterSimulator tester;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <iconv.h>
 #include <string>
 #include <vector>
 #include <wx/base64.h>
@@ -17,6 +16,8 @@
 #include "support/test_support.h"
 
 using crypto_test::RunQuiet;
+using crypto_test::SignedBytes;
+using crypto_test::ToWindows1252;
 using crypto_test::ShellQuote;
 using testing_support::FixturePath;
 using testing_support::TempDir;
@@ -308,40 +309,6 @@ std::string FileBytes(const Lines& lines)
     return bytes;
 }
 
-// The line (UTF-8) with CR LF in Windows-1252, converted here with iconv, independently of the
-// program's converter; false when the code page cannot represent it.
-bool ToWindows1252(const std::string& utf8, std::string& out)
-{
-    iconv_t cd = iconv_open("WINDOWS-1252", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    std::string in = utf8 + "\r\n";
-    std::string converted(in.size() * 2, '\0');
-    char* inPtr = in.data();
-    size_t inLeft = in.size();
-    char* outPtr = converted.data();
-    size_t outLeft = converted.size();
-    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
-    iconv_close(cd);
-    if (!ok)
-        return false;
-    out = converted.substr(0, converted.size() - outLeft);
-    return true;
-}
-
-// The bytes the signature covers, rebuilt from the written lines: all but the last, each with
-// CR LF in Windows-1252; a line the code page cannot represent adds nothing.
-std::string SignedBytes(const Lines& lines)
-{
-    std::string bytes;
-    for (size_t i = 0; i + 1 < lines.size(); ++i) {
-        std::string converted;
-        if (ToWindows1252(lines[i], converted))
-            bytes += converted;
-    }
-    return bytes;
-}
-
 // The "Checksum=" line: the 128-byte signature, the key's id and date, "3", the homologation.
 class SignedFile : public ::testing::Test {
 protected:
@@ -354,20 +321,11 @@ protected:
                              ShellQuote(m_dir.File("public.pem"))));
     }
 
-    // Writes the signature of the last line and the candidate bytes; true when openssl accepts.
+    // True when openssl accepts the signature of the last line over the candidate bytes.
     bool Verifies(const Lines& lines, const std::string& candidate)
     {
-        const std::string last = lines.back();
-        EXPECT_EQ(0u, last.rfind("Checksum=", 0));
-        const wxMemoryBuffer signature = wxBase64Decode(wxString(last.substr(9, 172)));
-        EXPECT_EQ(128u, signature.GetDataLen());
-        const std::string sig(static_cast<const char*>(signature.GetData()),
-                              signature.GetDataLen());
-        EXPECT_TRUE(testing_support::WriteBytes(m_dir.File("sig.bin"), sig));
-        EXPECT_TRUE(testing_support::WriteBytes(m_dir.File("signed.bin"), candidate));
-        return RunQuiet("openssl dgst -sha256 -verify " + ShellQuote(m_dir.File("public.pem")) +
-                        " -signature " + ShellQuote(m_dir.File("sig.bin")) + " " +
-                        ShellQuote(m_dir.File("signed.bin")));
+        return crypto_test::OpensslVerifies(m_dir.File("public.pem"), lines.back(), candidate,
+                                            m_dir.Path());
     }
 
     Lines Written(const VehicleInfo& vehicle, const wxString& note, MeasureResults results)

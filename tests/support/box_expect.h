@@ -2,6 +2,7 @@
 // Message-box expectations for wxTEST_DIALOG that check what the box says, not only that one
 // appeared; and a hook that fails (instead of hanging) on a box nobody expected.
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -56,6 +57,28 @@ private:
     int m_answer;
     wxWindow* m_owner = nullptr;
     bool m_checkExtended = false;
+};
+
+// A dialog of type T answered with `answer` once `meanwhile` has run: what happens while the
+// dialog is open (a file removed under it, bytes arriving on the line).
+template <class T>
+class ExpectModalThen : public wxExpectModalBase<T, ExpectModalThen<T>> {
+public:
+    ExpectModalThen(int answer, std::function<void()> meanwhile)
+        : m_answer(answer), m_meanwhile(std::move(meanwhile))
+    {
+    }
+
+protected:
+    int OnInvoked(T*) const override
+    {
+        m_meanwhile();
+        return m_answer;
+    }
+
+private:
+    int m_answer;
+    std::function<void()> m_meanwhile;
 };
 
 // Reports an unexpected box as a failure and dismisses it, so the run goes on.

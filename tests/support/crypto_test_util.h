@@ -23,4 +23,16 @@ bool OpensslAvailable();
 // Single-quoted for the shell.
 std::string ShellQuote(const wxString& path);
 
+// The line (UTF-8) with CR LF in Windows-1252, converted with iconv, independently of the
+// program's converter; false when the code page cannot represent it.
+bool ToWindows1252(const std::string& utf8, std::string& out);
+// The bytes the signature of a second-generation results file covers, rebuilt from its lines
+// (UTF-8, without line ends): all but the last, each with CR LF in Windows-1252; a line the
+// code page cannot represent adds nothing.
+std::string SignedBytes(const std::vector<std::string>& lines);
+// True when openssl accepts the signature of the "Checksum=" line over the candidate bytes with
+// the public key (PEM); the files openssl reads are written into workFolder.
+bool OpensslVerifies(const wxString& publicPem, const std::string& checksumLine,
+                     const std::string& candidate, const wxString& workFolder);
+
 }  // namespace crypto_test

@@ -1,0 +1,657 @@
+// The overhaul road under faults, in both generations: a tester that is silent, talks garbage,
+// cuts a reply short, hangs up or answers for another address at each step; results that are
+// forged, meant for another overhaul, changed after signing or malformed; a destination or
+// working directory that cannot take the file. Every case must end with its message, write
+// nothing that was not confirmed and authenticated, keep the acceptance file and leave no
+// temporary file behind.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <csignal>
+#include <memory>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include "report/dlgreport.h"
+#include "tester/crc16.h"
+#include "tests/measurement/road_fixture.h"
+
+using namespace road_testing;
+using app_testing::ExpectBox;
+using testersim::FinalAnswer;
+using testersim::Reply;
+using testersim::ResultRecord;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
+namespace {
+
+const long kErrorBox = wxOK | wxICON_ERROR;
+const char* const kCommCaption = "Communication error";
+const char* const kMessageCaption = "Message error";
+const char* const kWriteCaption = "Error writing overhaul data";
+const char* const kTimeout = "Connection Timeout!";
+const char* const kMismatch = "Signature doesn't match!\n\nThe message may have been altered.";
+const char* const kWrongData = "Wrong data returned in response message.";
+
+enum class Generation { First, Second };
+
+// A reply frame of the tester at address 1 carrying this body, as it goes on the wire.
+std::string ReplyFrame(const std::string& body)
+{
+    const std::string text = "FAR\x17" "001\x17" + body;
+    char crc[8];
+    std::snprintf(crc, sizeof crc, "%04X",
+                  static_cast<unsigned>(Crc16Ccitt(0xFFFF, text.data(), text.size())));
+    return "\x02" + text + crc + "\x03";
+}
+
+// The same frame cut before its ETX.
+Reply WithoutEtx(const std::string& body)
+{
+    std::string frame = ReplyFrame(body);
+    frame.pop_back();
+    return Reply::Raw(frame);
+}
+
+// A message box that does something while it is open (the operator's pause), then is answered.
+class BoxThen : public ExpectBox {
+public:
+    BoxThen(const ExpectBox& box, std::function<void()> meanwhile)
+        : ExpectBox(box), m_meanwhile(std::move(meanwhile))
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        m_meanwhile();
+        return ExpectBox::OnInvoked(dlg);
+    }
+
+private:
+    std::function<void()> m_meanwhile;
+};
+
+// The report dialog, confirmed after something happened while it was open.
+app_testing::ExpectModalThen<dlgReport> ReportThen(std::function<void()> meanwhile)
+{
+    return app_testing::ExpectModalThen<dlgReport>(0, std::move(meanwhile));
+}
+
+wxExpectDismissableModal<dlgReport> Report() { return wxExpectDismissableModal<dlgReport>(0); }
+
+// A small tmpfs of the test's own (we run as root in CI); nothing when mounting is refused.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const wxString& path, const char* size = "size=64k") : m_path(path)
+    {
+        wxMkdir(path);
+        m_mounted = mount("tmpfs", path.fn_str(), "tmpfs", 0, size) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            umount2(m_path.fn_str(), MNT_DETACH);
+        wxRmdir(m_path);
+    }
+    bool Mounted() const { return m_mounted; }
+    const wxString& Path() const { return m_path; }
+    wxString File(const wxString& name) const { return m_path + "/" + name; }
+    bool MakeReadOnly()
+    {
+        return mount(nullptr, m_path.fn_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    // Fills the file system up with one file, so nothing more can be written.
+    void Fill()
+    {
+        FILE* f = std::fopen(File("filler").fn_str(), "wb");
+        if (!f)
+            return;
+        const std::string chunk(4096, 'x');
+        while (std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size()) {
+        }
+        std::fclose(f);
+    }
+
+private:
+    wxString m_path;
+    bool m_mounted = false;
+};
+
+#define SKIP_WITHOUT_MOUNT(fs)                                                                    \
+    if (!(fs).Mounted())                                                                          \
+    GTEST_SKIP() << "cannot mount a small file system here (needs root and a kernel that allows " \
+                    "tmpfs mounts)"
+
+class Faults : public Road {
+protected:
+    void Use(Generation generation)
+    {
+        if (generation == Generation::Second)
+            UseSecondGeneration();
+    }
+
+    // What every failed overhaul must leave: no results, no temporary file, the acceptance file.
+    void ExpectNothingWritten(const wxString& temporary = wxString())
+    {
+        EXPECT_FALSE(wxFileExists(ResultsPath())) << "results written";
+        EXPECT_FALSE(wxFileExists(temporary.empty() ? TemporaryPath() : temporary))
+            << "temporary file left";
+        EXPECT_TRUE(wxFileExists(accPath)) << "acceptance file lost";
+    }
+
+    // The names of the files in a folder.
+    static wxArrayString FilesIn(const wxString& folder)
+    {
+        wxArrayString names;
+        wxDir::GetAllFiles(folder, &names, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+        for (wxString& name : names)
+            name = wxFileName(name).GetFullName();
+        names.Sort();
+        return names;
+    }
+};
+
+std::string GenerationName(Generation g) { return g == Generation::First ? "First" : "Second"; }
+void PrintTo(Generation g, std::ostream* os) { *os << GenerationName(g); }
+
+// Every case of a table in both generations, named after the case and the generation.
+template <class Case, size_t N>
+auto InBothGenerations(const Case (&cases)[N])
+{
+    return ::testing::Combine(::testing::ValuesIn(cases),
+                              ::testing::Values(Generation::First, Generation::Second));
+}
+
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<Case, Generation>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + GenerationName(std::get<1>(info.param));
+}
+
+// --- The tester failing at each step ---------------------------------------------------------
+
+enum class Step { ID, ST, FN };
+
+struct LinkFault {
+    const char* name;
+    Step step;
+    std::function<void(testersim::TesterSimulator&)> script;
+    // ST: what the start returns (it shows nothing; the main window shows the window and the
+    // first poll reports). FN: unused.
+    int startResult;
+    // ST and FN: the box of the poll that ends the overhaul.
+    const char* message;
+
+    const char* Caption() const { return message == kMismatch ? kMessageCaption : kCommCaption; }
+};
+
+const LinkFault kLinkFaults[] = {
+    // "ID": every failure is the same to the operator: the retry question, answered No.
+    {"IdSilent", Step::ID, [](auto& t) { t.Script("ID", Reply::Silence()); }, 0, nullptr},
+    {"IdGarbage", Step::ID, [](auto& t) { t.Script("ID", Reply::Raw("\x15?!garbage\r\n")); }, 0,
+     nullptr},
+    {"IdNoEtx", Step::ID,
+     [](auto& t) { t.Script("ID", WithoutEtx("ID\x17" "DAT\x17" "x")); }, 0, nullptr},
+    {"IdHangUpMidFrame", Step::ID, [](auto& t) { t.Script("ID", Reply::HangUpAfter(9)); }, 0,
+     nullptr},
+    {"IdOtherAddress", Step::ID, [](auto& t) { t.Script("ID", Reply().WithAddress("002")); }, 0,
+     nullptr},
+    // "ST": the tester took the start, but the program did not hear it, so it has no vector for
+    // the results; after a hang-up nothing answers any more.
+    {"StSilent", Step::ST, [](auto& t) { t.Script("ST", Reply::Silence()); }, 2, kMismatch},
+    {"StGarbage", Step::ST, [](auto& t) { t.Script("ST", Reply::Raw("\x06\x06garbage")); }, 2,
+     kMismatch},
+    {"StNoEtx", Step::ST, [](auto& t) { t.Script("ST", WithoutEtx("ST\x17" "ER0")); }, 2,
+     kMismatch},
+    {"StHangUpMidFrame", Step::ST, [](auto& t) { t.Script("ST", Reply::HangUpAfter(7)); }, 2,
+     kTimeout},
+    {"StOtherAddress", Step::ST, [](auto& t) { t.Script("ST", Reply().WithAddress("002")); }, 5,
+     kMismatch},
+    // "FN", in the middle of the measuring rounds (the last round is covered by the window's
+    // own tests).
+    {"FnSilentFirstRound", Step::FN, [](auto& t) { t.Script("FN", Reply::Silence()); }, 0,
+     kTimeout},
+    {"FnSilentLaterRound", Step::FN,
+     [](auto& t) {
+         t.Script("FN", Reply());
+         t.Script("FN", Reply::Silence());
+     },
+     0, kTimeout},
+    {"FnGarbage", Step::FN, [](auto& t) { t.Script("FN", Reply::Raw("FAR garbage \x03")); }, 0,
+     kTimeout},
+    {"FnNoEtx", Step::FN, [](auto& t) { t.Script("FN", WithoutEtx("FN\x17" "ER6")); }, 0,
+     kTimeout},
+    {"FnHangUpMidFrame", Step::FN,
+     [](auto& t) {
+         t.Script("FN", Reply());
+         t.Script("FN", Reply::HangUpAfter(12));
+     },
+     0, kTimeout},
+    {"FnFlood", Step::FN, [](auto& t) { t.Script("FN", Reply::Flood(1500)); }, 0, kTimeout},
+};
+
+void PrintTo(const LinkFault& fault, std::ostream* os) { *os << fault.name; }
+
+class TesterFaults : public Faults,
+                     public ::testing::WithParamInterface<std::tuple<LinkFault, Generation>> {};
+
+TEST_P(TesterFaults, EndWithTheirMessageAndWriteNothing)
+{
+    const LinkFault& fault = std::get<0>(GetParam());
+    Use(std::get<1>(GetParam()));
+    tester.SetMeasuringRounds(fault.step == Step::FN ? 2 : 0);
+    fault.script(tester);
+
+    Measurement* m = Make();
+    if (fault.step == Step::ID) {
+        int result = 0;
+        wxTEST_DIALOG(result = m->Init(),
+                      ExpectBox("Unable to talk with the card.\n\nTry again?", kCommCaption,
+                                wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxID_NO));
+        EXPECT_EQ(-2, result);
+        EXPECT_FALSE(m->HasTester());
+        ExpectNothingWritten();
+        return;
+    }
+
+    ASSERT_EQ(0, m->Init());
+    int started = -1;
+    EXPECT_NO_DIALOG(started = m->StartOverhaul());
+    EXPECT_EQ(fault.startResult, started);
+    // As the main window does for every result but a refusal.
+    ShowAndPoll();
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = RunToEnd(), ExpectBox(fault.message, fault.Caption(), kErrorBox));
+    EXPECT_EQ(END_MEASURE_FAILED, outcome);
+    ExpectNothingWritten();
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, TesterFaults, InBothGenerations(kLinkFaults), CaseName<LinkFault>);
+
+// --- Results that must not be believed ----------------------------------------------------------
+
+testersim::SharedKeys FixtureKeys()
+{
+    testersim::SharedKeys keys;
+    EXPECT_TRUE(testersim::LoadSharedKeys(
+        testing_support::FixturePath("crypto/tester").ToStdString(), keys));
+    return keys;
+}
+
+// The final answer carries the record `send` makes of the measured one, under a signature of
+// the measured record made with the vector `iv` derives from the start's vehicle.
+void SignedAnswer(testersim::TesterSimulator& t, std::function<void(ResultRecord&)> send,
+                  std::function<testersim::OverhaulIV(const testersim::VehicleData&)> iv)
+{
+    t.SetResponder([&t, send, iv](const testersim::ReceivedFrame& f)
+                       -> std::optional<std::string> {
+        const std::optional<testersim::VehicleData> vehicle = t.CurrentVehicle();
+        if (f.command != "FN" || !vehicle)
+            return std::nullopt;
+        const ResultRecord measured = ResultRecord::For(*vehicle);
+        ResultRecord sent = measured;
+        send(sent);
+        return "FN\x17" "DAT\x17" + sent.Text() + "\x17" +
+               testersim::SignResults(FixtureKeys(), iv(*vehicle), measured.Text());
+    });
+}
+
+testersim::OverhaulIV ThisOverhaul(const testersim::VehicleData& vehicle)
+{
+    return testersim::DeriveOverhaulIV(FixtureKeys(), testersim::Identity().serial, vehicle);
+}
+
+// A record made for the default car with one change.
+std::string Broken(std::function<void(ResultRecord&)> change)
+{
+    ResultRecord record;
+    change(record);
+    return record.Text();
+}
+
+struct ResultFault {
+    const char* name;
+    std::function<void(testersim::TesterSimulator&)> script;
+    const char* message;
+};
+
+void PrintTo(const ResultFault& fault, std::ostream* os) { *os << fault.name; }
+
+const ResultFault kResultFaults[] = {
+    {"ForgedSignature",
+     [](auto& t) { t.SetFinal(FinalAnswer::Results(std::nullopt, FinalAnswer::Signature::Forged)); },
+     kMismatch},
+    {"SignatureOfAnotherOverhaul",
+     [](auto& t) {
+         t.SetFinal(FinalAnswer::Results(std::nullopt, FinalAnswer::Signature::OtherIv));
+     },
+     kMismatch},
+    // Rightly signed, but for another vehicle's start: its vector differs.
+    {"AnswerOfAnotherVehicle",
+     [](auto& t) {
+         SignedAnswer(t, [](ResultRecord&) {},
+                      [](const testersim::VehicleData& v) {
+                          testersim::VehicleData other = v;
+                          other.plate = "ZZ999ZZ";
+                          return ThisOverhaul(other);
+                      });
+     },
+     kMismatch},
+    // The measured record is signed; a value is changed on the way.
+    {"RecordChangedAfterSigning",
+     [](auto& t) {
+         SignedAnswer(t, [](ResultRecord& r) { r.lowRight.lux += 10000; }, ThisOverhaul);
+     },
+     kMismatch},
+    {"ManualMarkAddedAfterSigning",
+     [](auto& t) {
+         SignedAnswer(t, [](ResultRecord& r) { r.height = "#" + r.height; }, ThisOverhaul);
+     },
+     kMismatch},
+    // Rightly signed records that break a rule of the results.
+    {"LimitOutOfRange",
+     [](auto& t) { t.SetFinal(FinalAnswer::Results(Broken([](ResultRecord& r) { r.maxHighLux = 150001; }))); },
+     kWrongData},
+    {"HeightMarkedTwice",
+     [](auto& t) { t.SetFinal(FinalAnswer::Results(Broken([](ResultRecord& r) { r.height = "##100"; }))); },
+     kWrongData},
+    {"BeamTypeInLowerCase",
+     [](auto& t) { t.SetFinal(FinalAnswer::Results(Broken([](ResultRecord& r) { r.beamType = "s"; }))); },
+     kWrongData},
+    {"BlockOfFiveParts",
+     [](auto& t) { t.SetFinal(FinalAnswer::Results(Broken([](ResultRecord& r) { r.highLeft.vert = "R,R"; }))); },
+     kWrongData},
+    {"OneBlockTwice",
+     [](auto& t) {
+         t.SetFinal(FinalAnswer::Results(
+             Broken([](ResultRecord& r) { r.order = {{"AND", "ANS", "ABD", "ANS"}}; })));
+     },
+     kWrongData},
+    {"RecordCutAfterThreeBlocks",
+     [](auto& t) {
+         const std::string whole = ResultRecord().Text();
+         t.SetFinal(FinalAnswer::Results(whole.substr(0, whole.rfind("\x1e" "ABS"))));
+     },
+     kWrongData},
+};
+
+class ResultFaults : public Faults,
+                     public ::testing::WithParamInterface<std::tuple<ResultFault, Generation>> {};
+
+TEST_P(ResultFaults, AreRefusedAndWriteNothing)
+{
+    const ResultFault& fault = std::get<0>(GetParam());
+    Use(std::get<1>(GetParam()));
+    fault.script(tester);
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(), ExpectBox(fault.message, kMessageCaption, kErrorBox));
+    EXPECT_EQ(END_MEASURE_FAILED, outcome);
+    ExpectNothingWritten();
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, ResultFaults, InBothGenerations(kResultFaults), CaseName<ResultFault>);
+
+// --- Late replies -------------------------------------------------------------------------------
+
+// An identification of another tester, of the other protocol: taken as an answer, it would
+// stop the start.
+std::string LateIdentification()
+{
+    testersim::Identity other;
+    other.protocol = "200";
+    other.serial = "LATE0001";
+    return ReplyFrame("ID\x17" "DAT\x17" + other.Record());
+}
+
+TEST_F(Faults, AReplyAfterTheTimeOutIsNotTakenForTheNextAnswer)
+{
+    tester.Script("ID", Reply::Silence());
+    Measurement* m = Make();
+    int result = -1;
+    // While the retry question is open, the answer to the first "ID" arrives after all.
+    wxTEST_DIALOG(result = m->Init(),
+                  BoxThen(ExpectBox("Unable to talk with the card.\n\nTry again?", kCommCaption,
+                                    wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxID_YES),
+                          [this] {
+                              tester.Send(LateIdentification());
+                              EXPECT_TRUE(tester.WaitSent(2000));
+                              wxMilliSleep(300);  // in the link's ring by now
+                          }));
+    EXPECT_EQ(0, result);
+    EXPECT_EQ("SN000001", m->Device().NumSerie);
+}
+
+TEST_F(Faults, AReplyArrivingBetweenOverhaulsIsNotTakenByTheNextOne)
+{
+    tester.SetFinal(FinalAnswer::Silence());
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(), ExpectBox(kTimeout, kCommCaption, kErrorBox));
+    EXPECT_EQ(END_MEASURE_FAILED, outcome);
+    tester.Send(LateIdentification());
+    ASSERT_TRUE(tester.WaitSent(2000));
+
+    probe->outcome.reset();
+    tester.SetFinal(FinalAnswer::Results());
+    wxTEST_DIALOG(outcome = StartAndRun(), Report());
+    EXPECT_EQ(END_MEASURE_WRITTEN, outcome);
+    EXPECT_NE(std::string::npos, ReadBytes(ResultsPath()).find("NumSerie=SN000001\r\n"));
+}
+
+// --- Where the results file cannot go -----------------------------------------------------------
+
+const wxString kTemporaryBox =
+    "Unable to write the overhaul data: error creating the temporary file \"%s\".\n\n"
+    "Overhaul aborted.";
+const wxString kMoveBox =
+    "Unable to write overhaul output data file to the destination directory!\nThe destination "
+    "file was \"%s\"\n\nUnable to complete the overhaul process.";
+
+class WriteFaults : public Faults, public ::testing::WithParamInterface<Generation> {
+protected:
+    void SetUp() override
+    {
+        Faults::SetUp();
+        Use(GetParam());
+    }
+
+    // Moves the acceptance file into another folder (the results go beside it).
+    void MoveAcceptanceInto(const wxString& folder)
+    {
+        const wxString moved = folder + "/" + wxFileName(accPath).GetFullName();
+        ASSERT_TRUE(wxCopyFile(accPath, moved));
+        wxRemoveFile(accPath);
+        accPath = moved;
+    }
+};
+
+TEST_P(WriteFaults, AnExistingResultsFileIsKeptOnNoAndReplacedOnYes)
+{
+    const wxString name = wxFileName(ResultsPath()).GetFullName();
+    const wxString question = "Overhaul file \"" + name +
+                              "\" already exist, overwrite it?\n\nATTENTION: By selecting to not "
+                              "overwrite the file, the acquired data will be lost!";
+    WriteBytes(ResultsPath(), "old");
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(), Report(),
+                  ExpectBox(question, kWriteCaption, wxYES_NO | wxICON_EXCLAMATION, wxID_NO),
+                  ExpectBox("Unable to write overhaul data: the file \"" + name +
+                                "\" already exist.\nOverhaul aborted.",
+                            kWriteCaption, kErrorBox));
+    EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+    EXPECT_EQ("old", ReadBytes(ResultsPath()));
+    EXPECT_FALSE(wxFileExists(TemporaryPath()));
+
+    probe->outcome.reset();
+    wxTEST_DIALOG(outcome = StartAndRun(), Report(),
+                  ExpectBox(question, kWriteCaption, wxYES_NO | wxICON_EXCLAMATION, wxID_YES));
+    EXPECT_EQ(END_MEASURE_WRITTEN, outcome);
+    EXPECT_EQ(0u, ReadBytes(ResultsPath()).rfind("[ProvaFari]\r\n", 0));
+    EXPECT_FALSE(wxFileExists(TemporaryPath()));
+}
+
+TEST_P(WriteFaults, ADestinationFolderThatCannotBeWritten)
+{
+    SmallFileSystem fs(exchange.File("readonly"));
+    SKIP_WITHOUT_MOUNT(fs);
+    MoveAcceptanceInto(fs.Path());
+    ASSERT_TRUE(fs.MakeReadOnly());
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(), Report(),
+                  ExpectBox(wxString::Format(kMoveBox, ResultsPath()), kWriteCaption, kErrorBox));
+    EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+    ExpectNothingWritten();
+    EXPECT_EQ(1u, FilesIn(fs.Path()).size()) << "only the acceptance file";
+}
+
+TEST_P(WriteFaults, ADestinationFolderRemovedWhileTheReportIsOpen)
+{
+    const wxString folder = exchange.File("station");
+    ASSERT_TRUE(wxMkdir(folder));
+    MoveAcceptanceInto(folder);
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(),
+                  ReportThen([&] {
+                      ASSERT_TRUE(wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE));
+                  }),
+                  ExpectBox(wxString::Format(kMoveBox, ResultsPath()), kWriteCaption, kErrorBox));
+    EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+    EXPECT_FALSE(wxDirExists(folder)) << "nothing made the folder again";
+    EXPECT_FALSE(wxFileExists(TemporaryPath()));
+}
+
+// The temporary file cannot be made (read-only) or filled (full) in the working directory.
+TEST_P(WriteFaults, AWorkingDirectoryThatCannotTakeTheTemporaryFile)
+{
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full" : "read-only");
+        probe->outcome.reset();
+        SmallFileSystem fs(work.File(full ? "full" : "readonly"));
+        SKIP_WITHOUT_MOUNT(fs);
+        if (full)
+            fs.Fill();
+        else
+            ASSERT_TRUE(fs.MakeReadOnly());
+        ASSERT_TRUE(wxSetWorkingDirectory(fs.Path()));
+        const wxString temporary = fs.File(wxFileName(ResultsPath()).GetFullName());
+        int outcome = 0;
+        wxTEST_DIALOG(outcome = StartAndRun(), Report(),
+                      ExpectBox(wxString::Format(kTemporaryBox, temporary), kWriteCaption,
+                                kErrorBox));
+        wxSetWorkingDirectory(work.Path());
+        EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+        ExpectNothingWritten(temporary);
+        EXPECT_EQ(full ? 1u : 0u, FilesIn(fs.Path()).size()) << "only the filler";
+    }
+}
+
+TEST_P(WriteFaults, AFullDestinationFolder)
+{
+    SmallFileSystem fs(exchange.File("full"));
+    SKIP_WITHOUT_MOUNT(fs);
+    MoveAcceptanceInto(fs.Path());
+    fs.Fill();
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(), Report(),
+                  ExpectBox(wxString::Format(kMoveBox, ResultsPath()), kWriteCaption, kErrorBox));
+    EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+    ExpectNothingWritten();
+    // Neither a cut results file nor the copy's own temporary file stays there.
+    const wxArrayString left = FilesIn(fs.Path());
+    EXPECT_EQ(2u, left.size()) << wxJoin(left, ' ');
+}
+
+// Files written from now until the end of the scope stop at `bytes` (a write past it fails
+// with EFBIG, its signal ignored): a failing write wherever the file goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldHandler;
+};
+
+// Working in the exchange folder itself, the temporary file and the results file would share
+// one name: an agreed overwrite that then fails (the write, or the signature) must not cost the
+// old results as well.
+TEST_P(WriteFaults, AFailedOverwriteInTheExchangeFolderKeepsTheOldResults)
+{
+    ASSERT_TRUE(wxSetWorkingDirectory(exchange.Path()));
+    const wxString name = wxFileName(ResultsPath()).GetFullName();
+    const ExpectBox overwrite("Overhaul file \"" + name +
+                                  "\" already exist, overwrite it?\n\nATTENTION: By selecting "
+                                  "to not overwrite the file, the acquired data will be lost!",
+                              kWriteCaption, wxYES_NO | wxICON_EXCLAMATION, wxID_YES);
+    // The box names the temporary file the program tried to write; it must not stay either.
+    class WriteFailed : public wxExpectModalBase<wxMessageDialog, WriteFailed> {
+    protected:
+        int OnInvoked(wxMessageDialog* dlg) const override
+        {
+            EXPECT_TRUE(dlg->GetMessage().StartsWith("Unable to write the overhaul data: error "
+                                                     "creating the temporary file \""))
+                << dlg->GetMessage();
+            EXPECT_EQ(dlg->GetTitle(), kWriteCaption);
+            return wxID_OK;
+        }
+    };
+
+    WriteBytes(ResultsPath(), "old");
+    int outcome = 0;
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        wxTEST_DIALOG(outcome = StartAndRun(),
+                      ReportThen([&] { limit = std::make_unique<FileSizeLimit>(100); }),
+                      overwrite, WriteFailed());
+    }
+    EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+    EXPECT_EQ("old", ReadBytes(ResultsPath())) << "the old results were lost";
+    EXPECT_EQ(2u, FilesIn(exchange.Path()).size()) << wxJoin(FilesIn(exchange.Path()), ' ');
+
+    if (GetParam() == Generation::Second) {
+        probe->outcome.reset();
+        wxRemoveFile(keys.File("private.xml"));
+        wxTEST_DIALOG(outcome = StartAndRun(), Report(), overwrite,
+                      ExpectBox("Error loading private key from file: unable to sign the "
+                                "overhaul output file.\n\nUnable to complete the overhaul "
+                                "process.",
+                                "Error signing overhaul output file", kErrorBox));
+        EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+        EXPECT_EQ("old", ReadBytes(ResultsPath())) << "the old results were lost";
+        EXPECT_EQ(2u, FilesIn(exchange.Path()).size()) << wxJoin(FilesIn(exchange.Path()), ' ');
+    }
+    wxSetWorkingDirectory(work.Path());
+}
+
+TEST_P(WriteFaults, TheAcceptanceFileRemovedWhileTheOverhaulRuns)
+{
+    // The file was read at the start: the results are still written.
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(), ReportThen([&] { ASSERT_TRUE(wxRemoveFile(accPath)); }));
+    EXPECT_EQ(END_MEASURE_WRITTEN, outcome);
+    EXPECT_EQ(0u, ReadBytes(ResultsPath()).rfind("[ProvaFari]\r\n", 0));
+    EXPECT_FALSE(wxFileExists(TemporaryPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, WriteFaults,
+                         ::testing::Values(Generation::First, Generation::Second),
+                         [](const ::testing::TestParamInfo<Generation>& info) {
+                             return GenerationName(info.param);
+                         });
+
+}  // namespace

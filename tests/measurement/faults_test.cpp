@@ -83,48 +83,61 @@ app_testing::ExpectModalThen<dlgReport> ReportThen(std::function<void()> meanwhi
 
 wxExpectDismissableModal<dlgReport> Report() { return wxExpectDismissableModal<dlgReport>(0); }
 
-// A small tmpfs of the test's own (we run as root in CI); nothing when mounting is refused.
+// A folder whose file system can be made read-only or full: a small tmpfs of the test's own
+// where mounting is allowed (we run as root in CI); otherwise a plain folder, which only a user
+// other than root can make read-only (root writes whatever the mode says), and which cannot be
+// filled (the callers inject a failing write instead, or skip).
 class SmallFileSystem {
 public:
-    explicit SmallFileSystem(const wxString& path, const char* size = "size=64k") : m_path(path)
+    explicit SmallFileSystem(const wxString& path) : m_path(path)
     {
         wxMkdir(path);
-        m_mounted = mount("tmpfs", path.fn_str(), "tmpfs", 0, size) == 0;
+        m_mounted = mount("tmpfs", path.fn_str(), "tmpfs", 0, "size=64k") == 0;
     }
     ~SmallFileSystem()
     {
         if (m_mounted)
             umount2(m_path.fn_str(), MNT_DETACH);
-        wxRmdir(m_path);
+        if (m_readOnlyMode)
+            chmod(m_path.fn_str(), 0755);
+        wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
     }
-    bool Mounted() const { return m_mounted; }
     const wxString& Path() const { return m_path; }
     wxString File(const wxString& name) const { return m_path + "/" + name; }
+
     bool MakeReadOnly()
     {
-        return mount(nullptr, m_path.fn_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        if (m_mounted)
+            return mount(nullptr, m_path.fn_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        if (geteuid() == 0)
+            return false;
+        m_readOnlyMode = chmod(m_path.fn_str(), 0555) == 0;
+        return m_readOnlyMode;
     }
-    // Fills the file system up with one file, so nothing more can be written.
-    void Fill()
+    // Fills the file system up with one file, so nothing more can be written; false when it
+    // cannot be filled.
+    bool Fill()
     {
+        if (!m_mounted)
+            return false;
         FILE* f = std::fopen(File("filler").fn_str(), "wb");
         if (!f)
-            return;
+            return false;
         const std::string chunk(4096, 'x');
         while (std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size()) {
         }
         std::fclose(f);
+        return true;
     }
 
 private:
     wxString m_path;
     bool m_mounted = false;
+    bool m_readOnlyMode = false;
 };
 
-#define SKIP_WITHOUT_MOUNT(fs)                                                                    \
-    if (!(fs).Mounted())                                                                          \
-    GTEST_SKIP() << "cannot mount a small file system here (needs root and a kernel that allows " \
-                    "tmpfs mounts)"
+const char* const kNoReadOnlyFolder =
+    "running as root where no tmpfs can be mounted: no folder can be made read-only";
 
 class Faults : public Road {
 protected:
@@ -450,6 +463,29 @@ const wxString kMoveBox =
     "Unable to write overhaul output data file to the destination directory!\nThe destination "
     "file was \"%s\"\n\nUnable to complete the overhaul process.";
 
+// Files written from now until the end of the scope stop at `bytes` (a write past it fails
+// with EFBIG, its signal ignored): a failing write wherever the file goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldHandler;
+};
+
 class WriteFaults : public Faults, public ::testing::WithParamInterface<Generation> {
 protected:
     void SetUp() override
@@ -496,9 +532,9 @@ TEST_P(WriteFaults, AnExistingResultsFileIsKeptOnNoAndReplacedOnYes)
 TEST_P(WriteFaults, ADestinationFolderThatCannotBeWritten)
 {
     SmallFileSystem fs(exchange.File("readonly"));
-    SKIP_WITHOUT_MOUNT(fs);
     MoveAcceptanceInto(fs.Path());
-    ASSERT_TRUE(fs.MakeReadOnly());
+    if (!fs.MakeReadOnly())
+        GTEST_SKIP() << kNoReadOnlyFolder;
     int outcome = 0;
     wxTEST_DIALOG(outcome = StartAndRun(), Report(),
                   ExpectBox(wxString::Format(kMoveBox, ResultsPath()), kWriteCaption, kErrorBox));
@@ -523,37 +559,44 @@ TEST_P(WriteFaults, ADestinationFolderRemovedWhileTheReportIsOpen)
     EXPECT_FALSE(wxFileExists(TemporaryPath()));
 }
 
-// The temporary file cannot be made (read-only) or filled (full) in the working directory.
+// The temporary file cannot be filled (full) or made (read-only) in the working directory.
 TEST_P(WriteFaults, AWorkingDirectoryThatCannotTakeTheTemporaryFile)
 {
-    for (const bool full : {false, true}) {
+    for (const bool full : {true, false}) {
         SCOPED_TRACE(full ? "full" : "read-only");
         probe->outcome.reset();
         SmallFileSystem fs(work.File(full ? "full" : "readonly"));
-        SKIP_WITHOUT_MOUNT(fs);
-        if (full)
-            fs.Fill();
-        else
-            ASSERT_TRUE(fs.MakeReadOnly());
+        // Where no small file system can be filled, a write past a file-size limit fails the
+        // same way.
+        const bool filled = full && fs.Fill();
+        if (!full && !fs.MakeReadOnly())
+            GTEST_SKIP() << kNoReadOnlyFolder;
         ASSERT_TRUE(wxSetWorkingDirectory(fs.Path()));
         const wxString temporary = fs.File(wxFileName(ResultsPath()).GetFullName());
         int outcome = 0;
-        wxTEST_DIALOG(outcome = StartAndRun(), Report(),
-                      ExpectBox(wxString::Format(kTemporaryBox, temporary), kWriteCaption,
-                                kErrorBox));
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            wxTEST_DIALOG(outcome = StartAndRun(), ReportThen([&] {
+                              if (full && !filled)
+                                  limit = std::make_unique<FileSizeLimit>(100);
+                          }),
+                          ExpectBox(wxString::Format(kTemporaryBox, temporary), kWriteCaption,
+                                    kErrorBox));
+        }
         wxSetWorkingDirectory(work.Path());
         EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
         ExpectNothingWritten(temporary);
-        EXPECT_EQ(full ? 1u : 0u, FilesIn(fs.Path()).size()) << "only the filler";
+        EXPECT_EQ(filled ? 1u : 0u, FilesIn(fs.Path()).size()) << "only the filler";
     }
 }
 
 TEST_P(WriteFaults, AFullDestinationFolder)
 {
     SmallFileSystem fs(exchange.File("full"));
-    SKIP_WITHOUT_MOUNT(fs);
     MoveAcceptanceInto(fs.Path());
-    fs.Fill();
+    if (!fs.Fill())
+        GTEST_SKIP() << "no small file system to fill here (mounting a tmpfs was refused); a "
+                        "failing write is covered by the working-directory case";
     int outcome = 0;
     wxTEST_DIALOG(outcome = StartAndRun(), Report(),
                   ExpectBox(wxString::Format(kMoveBox, ResultsPath()), kWriteCaption, kErrorBox));
@@ -563,29 +606,6 @@ TEST_P(WriteFaults, AFullDestinationFolder)
     const wxArrayString left = FilesIn(fs.Path());
     EXPECT_EQ(2u, left.size()) << wxJoin(left, ' ');
 }
-
-// Files written from now until the end of the scope stop at `bytes` (a write past it fails
-// with EFBIG, its signal ignored): a failing write wherever the file goes.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    sighandler_t m_oldHandler;
-};
 
 // Working in the exchange folder itself, the temporary file and the results file would share
 // one name: an agreed overwrite that then fails (the write, or the signature) must not cost the

@@ -3,7 +3,7 @@
 #include <wx/log.h>
 
 #include "acceptance/ACCManager.h"
-#include "acceptance/acceptance_fixture.h"
+#include "support/acceptance_fixture.h"
 #include "support/test_support.h"
 
 using acceptance_testing::AcceptanceFile;

@@ -5,7 +5,7 @@
 #include <wx/filefn.h>
 
 #include "acceptance/ACCManager.h"
-#include "acceptance/acceptance_fixture.h"
+#include "support/acceptance_fixture.h"
 #include "support/test_support.h"
 
 using acceptance_testing::AcceptanceFile;

@@ -4,7 +4,7 @@
 #include <wx/fileconf.h>
 
 #include "acceptance/AcceptanceText.h"
-#include "acceptance/acceptance_fixture.h"
+#include "support/acceptance_fixture.h"
 #include "support/test_support.h"
 
 using namespace acceptance;

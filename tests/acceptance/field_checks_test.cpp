@@ -2,7 +2,7 @@
 
 #include "acceptance/FieldChecks.h"
 #include "acceptance/Utf16.h"
-#include "acceptance/acceptance_fixture.h"
+#include "support/acceptance_fixture.h"
 
 using namespace acceptance;
 using acceptance_testing::DateText;

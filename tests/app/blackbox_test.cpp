@@ -15,7 +15,7 @@
 
 #include "support/test_support.h"
 #include "tester_simulator.h"
-#include "tests/acceptance/acceptance_fixture.h"
+#include "support/acceptance_fixture.h"
 
 using testing_support::FixturePath;
 using testing_support::ReadBytes;
@@ -95,11 +95,15 @@ TEST(BlackBox, OneOverhaulFromStartToExit)
             wxMilliSleep(200);
     }
     ASSERT_FALSE(dialog.empty()) << "the report dialog did not appear";
-    Shell("xdotool windowfocus --sync " + dialog + " 2>/dev/null; xdotool key Return");
 
+    // Without a window manager the focus is whoever took it last: while the dialog is still
+    // there, it is focused again and Enter pressed again.
     int status = -1;
     bool exited = false;
     for (int waited = 0; waited < 30000 && !exited; waited += 100) {
+        if (waited % 2000 == 0 &&
+            !Shell("xdotool search --onlyvisible --name '^Overhaul report$' 2>/dev/null").empty())
+            Shell("xdotool windowfocus --sync " + dialog + " 2>/dev/null; xdotool key Return");
         exited = waitpid(pid, &status, WNOHANG) == pid;
         if (!exited)
             wxMilliSleep(100);

@@ -10,7 +10,7 @@
 #include "measurement/frmmeasurement.h"
 #include "report/dlgreport.h"
 #include "support/box_expect.h"
-#include "tests/acceptance/acceptance_fixture.h"
+#include "support/acceptance_fixture.h"
 #include "tests/app/acc_fixture.h"
 #include "tests/app/main_window.h"
 #include "tests/app/setup_dialog.h"

@@ -11,7 +11,7 @@
 #include "report/dlgreport.h"
 #include "support/box_expect.h"
 #include "tester_simulator.h"
-#include "tests/acceptance/acceptance_fixture.h"
+#include "support/acceptance_fixture.h"
 #include "tests/app/acc_fixture.h"
 #include "tests/app/main_window.h"
 

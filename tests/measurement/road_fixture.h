@@ -18,7 +18,7 @@
 #include "support/pump.h"
 #include "support/test_support.h"
 #include "tester_simulator.h"
-#include "tests/acceptance/acceptance_fixture.h"
+#include "support/acceptance_fixture.h"
 
 namespace road_testing {
 

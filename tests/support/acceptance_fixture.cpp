@@ -1,4 +1,4 @@
-#include "acceptance/acceptance_fixture.h"
+#include "support/acceptance_fixture.h"
 
 #include <gtest/gtest.h>
 #include <wx/datetime.h>

@@ -30,9 +30,11 @@
 
 namespace {
 
-// Long enough for a reply written at once to arrive on a loaded machine; an input without its
-// ETX costs this much per exchange.
+// Long enough for a reply written at once to arrive on a loaded machine. A reply without an STX
+// before its ETX (or without an ETX, as the input's last may be) ends in a timeout however long
+// the wait: it gets a short one, so that such inputs cost little and the fuzzer keeps its speed.
 constexpr int kReplyTimeoutMs = 25;
+constexpr int kUnframedTimeoutMs = 5;
 constexpr int kMaxPolls = 6;
 
 class LineStandIn {
@@ -167,10 +169,15 @@ VehicleInfo Car()
 }
 
 // One exchange; the reader gets the text when there is one.
-bool Exchange(const wxString& command, wxString& answer, size_t& commands)
+bool Exchange(const wxString& command, const std::vector<std::string>& replies, wxString& answer,
+              size_t& commands)
 {
     answer.clear();
-    const int result = g_protocol->SendCommand(command, answer, kReplyTimeoutMs);
+    const std::string& reply = commands < replies.size() ? replies[commands] : std::string();
+    const bool framed = !reply.empty() && reply.back() == TesterProtocol::ETX &&
+                        reply.find(TesterProtocol::STX) != std::string::npos;
+    const int result = g_protocol->SendCommand(command, answer,
+                                               framed ? kReplyTimeoutMs : kUnframedTimeoutMs);
     g_line->WaitAnswered(++commands);
     if (result == TesterProtocol::Ok)
         FUZZ_CHECK(answer.StartsWith("FAR"), fuzz::Show(answer));
@@ -213,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // "ID": both generations read the same answer.
     DeviceInfo device;
-    if (Exchange("ID", answer, commands)) {
+    if (Exchange("ID", replies, answer, commands)) {
         for (bool second : {false, true}) {
             DeviceInfo read;
             wxString protocol;
@@ -232,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // "ST", then the IV both sides derive.
     const VehicleInfo vehicle = Car();
-    if (Exchange(overhaul::BuildStartCommand(vehicle), answer, commands)) {
+    if (Exchange(overhaul::BuildStartCommand(vehicle), replies, answer, commands)) {
         const int status = overhaul::ReadStartAnswer(answer);
         FUZZ_CHECK(status == -4 || (status >= 0 && status <= 9), std::to_string(status));
     }
@@ -241,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // "FN" while the tester measures.
     for (int round = 0; round < kMaxPolls && commands < replies.size(); ++round) {
-        if (!Exchange("FN", answer, commands))
+        if (!Exchange("FN", replies, answer, commands))
             continue;
         const overhaul::PollAnswer read = overhaul::ReadPollAnswer(answer, g_keys, iv);
         if (read.status == overhaul::PollStatus::Results) {

@@ -19,9 +19,6 @@
 namespace {
 
 wxString g_path;
-// Whether this build still leaves out entries whose names start with '!' (the framework reads
-// "!Name" as Name, marked unchangeable); a change on its way reads them as the framework does.
-bool g_skipsBangEntries = false;
 std::string g_today;  // ddmmyyyy
 
 const std::vector<wxString> kFormatGroups = {"IdentificazioneProtocollo", "Prenotazione",
@@ -125,20 +122,12 @@ bool PlainAscii(const std::string& bytes)
     return true;
 }
 
-bool ProbeSkipsBangEntries()
-{
-    fuzz::WriteFile(g_path, std::string("[G]\n!K=1\n"));
-    const auto config = acceptance::OpenAcceptanceConfig(g_path, {{"G", {"K"}}});
-    return !config || !config->HasEntry("/G/K");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::Init("fuzz_acceptance");
     g_path = fuzz::ScratchFile("23ABCDEF.ACC");
-    g_skipsBangEntries = ProbeSkipsBangEntries();
     g_today = wxDateTime::Today().Format("%d%m%Y").ToStdString();
     return 0;
 }
@@ -167,11 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         overhaul::ReadVehicleData(g_path, second, vehicle, operatorName);
     }
 
-    if (PlainAscii(bytes)) {
-        if (g_skipsBangEntries && bytes.find('!') != std::string::npos)
-            fuzz::CountKnown("entries named with a leading '!' are left out");
-        else
-            CompareWithFramework(bytes);
-    }
+    if (PlainAscii(bytes))
+        CompareWithFramework(bytes);
     return 0;
 }

@@ -36,22 +36,11 @@ const std::map<wxUniChar::value_type, char>& EncodeTable()
     return table;
 }
 
-bool IsTag(wxUniChar::value_type c)
-{
-    return c >= 0xE0000 && c <= 0xE007F;
-}
-
-// Whether this build's encoder still skips the Unicode tag characters (a change on its way
-// makes it fail on them like on any other character outside the code page).
-bool g_skipsTags = false;
-
 // The table's encoding of the text; empty when a character is not in the code page.
-std::string Expected(const wxString& text, bool skipTags)
+std::string Expected(const wxString& text)
 {
     std::string bytes;
     for (wxUniChar c : text) {
-        if (skipTags && IsTag(c.GetValue()))
-            continue;
         const auto found = EncodeTable().find(c.GetValue());
         if (found == EncodeTable().end())
             return std::string();
@@ -63,13 +52,7 @@ std::string Expected(const wxString& text, bool skipTags)
 void CheckEncoding(const wxString& text)
 {
     const std::string got = platform::ToAnsi(text);
-    const std::string expected = Expected(text, false);
-    if (got == expected)
-        return;
-    if (g_skipsTags && got == Expected(text, true)) {
-        fuzz::CountKnown("the encoder skips Unicode tag characters");
-        return;
-    }
+    const std::string expected = Expected(text);
     FUZZ_CHECK(got == expected, fuzz::Show(text) + " gave " + fuzz::Show(got) + ", table " +
                                     fuzz::Show(expected));
 }
@@ -79,10 +62,6 @@ void CheckEncoding(const wxString& text)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::Init("fuzz_codepage");
-    wxString probe = "A";
-    probe += wxUniChar(0xE0041);
-    probe += "B";
-    g_skipsTags = platform::ToAnsi(probe) == "AB";
     return 0;
 }
 

@@ -14,9 +14,6 @@
 namespace {
 
 wxString g_path;
-// Whether this build still loses a UTF-16 or UTF-32 file on its first write (a change on its
-// way writes the file back as UTF-8).
-bool g_losesWideFiles = false;
 
 const wxString kWritten[] = {"/UserInterface/Language", "/Communication/COMPort",
                              "/Options/AutoStartOnSingleRev", "/Options/AutoCloseOnEnd"};
@@ -68,31 +65,12 @@ bool MarkedUnchangeable(const std::string& bytes, const char* name)
     return lower.find(std::string("!") + name) != std::string::npos;
 }
 
-bool StartsWithWideMark(const std::string& bytes)
-{
-    return bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
-           bytes.compare(0, 4, std::string("\0\0\xFE\xFF", 4)) == 0;
-}
-
-bool ProbeLosesWideFiles()
-{
-    std::string bytes = "\xFF\xFE";
-    for (char c : std::string("[Paths]\r\nDIR_FAR=/x\r\n")) {
-        bytes += c;
-        bytes += '\0';
-    }
-    fuzz::WriteFile(g_path, bytes);
-    WriteSettingsFile(g_path, SettingsValues(), 0);
-    return ReadSettingsFile(g_path).DIR_FAR != "/x";
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::Init("fuzz_settings");
     g_path = fuzz::ScratchFile("TAVO_ZEL9.ini");
-    g_losesWideFiles = ProbeLosesWideFiles();
     return 0;
 }
 
@@ -119,11 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     changed.AutoStartOnSingleRev = !read.AutoStartOnSingleRev;
     changed.AutoCloseOnEnd = !read.AutoCloseOnEnd;
     WriteSettingsFile(g_path, changed, wxLANGUAGE_ITALIAN);
-
-    if (g_losesWideFiles && StartsWithWideMark(bytes)) {
-        fuzz::CountKnown("a UTF-16 or UTF-32 settings file is written back unreadable");
-        return 0;
-    }
 
     const SettingsValues again = ReadSettingsFile(g_path);
     const std::string file = fuzz::Show(fuzz::ReadFile(g_path));

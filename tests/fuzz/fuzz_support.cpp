@@ -19,7 +19,6 @@ struct State {
     std::string target;
     std::mutex lock;
     std::map<std::string, unsigned long> frameworkAsserts;  // "file:line: cond" -> times
-    std::map<std::string, unsigned long> known;
     std::map<std::string, unsigned long> framework;
     std::unique_ptr<wxInitializer> wx;
     std::unique_ptr<testing_support::TempDir> scratch;
@@ -65,9 +64,6 @@ void Summary()
     for (const auto& entry : s.framework)
         std::fprintf(stderr, "[%s] framework rule (wx, not findings), inputs: %lu x %s\n",
                      s.target.c_str(), entry.second, entry.first.c_str());
-    for (const auto& entry : s.known)
-        std::fprintf(stderr, "[%s] known fault (fixed elsewhere), inputs: %lu x %s\n",
-                     s.target.c_str(), entry.second, entry.first.c_str());
     s.scratch.reset();
 }
 
@@ -86,13 +82,6 @@ void Init(const char* target)
     if (s.scratch->Path().empty())
         Fail("no scratch folder");
     std::atexit(Summary);
-}
-
-void CountKnown(const char* what)
-{
-    State& s = Global();
-    std::lock_guard<std::mutex> guard(s.lock);
-    ++s.known[what];
 }
 
 void CountFramework(const char* what)

@@ -15,8 +15,6 @@ namespace fuzz {
 // goes on as in a build with assertions off.
 void Init(const char* target);
 
-// Counts a known fault met by an input (one that another change fixes); listed at exit.
-void CountKnown(const char* what);
 // Counts an input whose outcome is the framework's own rule or quirk, not ours; listed at exit.
 void CountFramework(const char* what);
 

@@ -96,7 +96,7 @@ for target in "${targets[@]}"; do
   fi
   printf '%-18s %12s %8s %8s %8s  %s\n' "$target" "${runs:-?}" "${speed:-?}" "${cov:-?}" \
     "${ft:-?}" "$result"
-  # The targets' own summary: framework assertions met, known faults met.
+  # The targets' own summary: framework assertions and framework rules met.
   grep "^\[$target\]" "$log" | sed 's/^/    /' || true
   if [ "$rc" != 0 ]; then
     grep -A12 -m1 -E '=== FUZZ FINDING|ERROR: (AddressSanitizer|libFuzzer)|runtime error' "$log" \

@@ -62,7 +62,9 @@ private:
     wxWindow* m_owner;
 };
 
-const wxString kNoSpecData = "Found a compatible device but it hasn't sent its specification data.";
+// The tester answered, but not with its identification record.
+const wxString kNoIdentification =
+    "Found a compatible device but it hasn't sent its specification data.";
 const wxString kNotFar = "Found attached device but it is not of 'FAR' class.";
 const wxString kCantOpen = "Unable to open the selected communication port: check that the port "
                            "isn't locked by another running program.\n\nRitentare la connessione?";
@@ -161,10 +163,10 @@ TEST_F(ConnectionTest, ReadsTheAnswerAsTheTesterSentIt)
         {"empty fields in between",
          Reply().WithBody(id + "Ma" + RS + RS + "H" + RS + "S" + RS + RS + "3.0"),
          {"Ma", "", "S", "3.0", "001"}, ""},
-        {"address with a letter", Reply().WithAddress("0A1"), {}, kNoSpecData},
-        {"fourth token not DAT", Reply().WithBody("ID" + ETB + "ERR" + ETB + "x"), {}, kNoSpecData},
-        {"echo not ID", Reply().WithBody("XX" + ETB + "DAT" + ETB + "x"), {}, kNoSpecData},
-        {"no record", Reply().WithBody("ID" + ETB + "DAT" + ETB), {}, kNoSpecData},
+        {"address with a letter", Reply().WithAddress("0A1"), {}, kNoIdentification},
+        {"fourth token not DAT", Reply().WithBody("ID" + ETB + "ERR" + ETB + "x"), {}, kNoIdentification},
+        {"echo not ID", Reply().WithBody("XX" + ETB + "DAT" + ETB + "x"), {}, kNoIdentification},
+        {"no record", Reply().WithBody("ID" + ETB + "DAT" + ETB), {}, kNoIdentification},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

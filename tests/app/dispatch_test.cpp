@@ -21,8 +21,6 @@ using testing_support::WriteBytes;
 
 namespace {
 
-const long kErrorBox = wxOK | wxICON_ERROR;
-
 wxString AccName(int n)
 {
     return wxString::Format("%s%06d.ACC", YearPrefix(), n);

@@ -23,9 +23,6 @@ using testing_support::WriteBytes;
 
 namespace {
 
-const long kErrorBox = wxOK | wxICON_ERROR;
-const long kWarningBox = wxOK | wxICON_EXCLAMATION;
-
 ExpectBox Success()
 {
     return ExpectBox("Overhaul successfully completed. Data has been written to the disc!",

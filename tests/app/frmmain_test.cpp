@@ -22,7 +22,6 @@ using testing_support::WriteBytes;
 
 namespace {
 
-const long kErrorBox = wxOK | wxICON_ERROR;
 const char* const kListingCaption = "Error listing acceptance files";
 const char* const kPlateText = "There are one or more duplicate plate numbers!";
 const char* const kChassisText = "There are one or more duplicate chassis numbers!";

@@ -20,6 +20,7 @@
 
 using namespace road_testing;
 using app_testing::ExpectBox;
+using app_testing::kErrorBox;
 using testersim::FinalAnswer;
 using testersim::Reply;
 using testersim::ResultRecord;
@@ -28,7 +29,6 @@ using testing_support::WriteBytes;
 
 namespace {
 
-const long kErrorBox = wxOK | wxICON_ERROR;
 const char* const kCommCaption = "Communication error";
 const char* const kMessageCaption = "Message error";
 const char* const kWriteCaption = "Error writing overhaul data";

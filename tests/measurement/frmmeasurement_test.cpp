@@ -11,13 +11,13 @@
 
 using namespace road_testing;
 using app_testing::ExpectBox;
+using app_testing::kErrorBox;
+using app_testing::kWarningBox;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
 namespace {
 
-const long kErrorBox = wxOK | wxICON_ERROR;
-const long kWarningBox = wxOK | wxICON_EXCLAMATION;
 const char* const kCommCaption = "Communication error";
 const char* const kMessageCaption = "Message error";
 const char* const kWriteCaption = "Error writing overhaul data";

@@ -12,13 +12,12 @@
 
 using namespace road_testing;
 using app_testing::ExpectBox;
+using app_testing::kErrorBox;
 using testing_support::FixturePath;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
 namespace {
-
-const long kErrorBox = wxOK | wxICON_ERROR;
 
 // Opens the notes dialog's layout members to the expectation.
 struct NotesAccess : dlgNotes {

@@ -9,6 +9,10 @@
 
 namespace app_testing {
 
+// The styles of the two kinds of box that only inform: an error and a warning, each with OK.
+constexpr long kErrorBox = wxOK | wxICON_ERROR;
+constexpr long kWarningBox = wxOK | wxICON_EXCLAMATION;
+
 class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox> {
 public:
     // style: the icon and button flags the box must carry (for example wxOK | wxICON_ERROR).

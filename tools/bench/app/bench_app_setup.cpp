@@ -13,14 +13,10 @@
 #include "app/dlgsetup.h"
 #include "app/portprobe.h"
 #include "bench_util.h"
+#include "bench_wx_app.h"
 #include "tester_simulator.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 constexpr int kStationNodes = 32;
 constexpr int kTesters = 3;
@@ -38,11 +34,8 @@ int TtySNodes()
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv))
+    if (!bench::StartWxApp(argc, argv))
         return 1;
-    wxTheApp->CallOnInit();
-    delete wxLog::SetActiveTarget(new wxLogStderr);
 
     // A few testers on ports/COM<n>; where this machine has fewer /dev/ttyS* nodes than a
     // station, terminals on further ports/COM<n> links stand in for the missing ones.

@@ -16,17 +16,13 @@
 #include <wx/utils.h>
 
 #include "bench_util.h"
+#include "bench_wx_app.h"
 #include "measurement/endmeasureevent.h"
 #include "measurement/frmmeasurement.h"
 #include "report/dlgreport.h"
 #include "tester_simulator.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 // The operator: OK in the report dialog, OK in any box.
 class Operator : public wxModalDialogHook {
@@ -114,11 +110,8 @@ double RunOne(const Station& station, wxEventLoopBase& loop)
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv))
+    if (!bench::StartWxApp(argc, argv))
         return 1;
-    wxTheApp->CallOnInit();
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLog::SetLogLevel(wxLOG_FatalError);
     Operator hook;
     hook.Register();

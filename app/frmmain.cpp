@@ -276,13 +276,38 @@ bool frmMain::WatchFileSystem(bool create)
         wxLogMessage("Cartella sorvegliata: %s", path.GetFullPath());
     else
         wxLogError(_("Error adding '%s' to watched paths"), path.GetFullPath());
+    // On a share, files that other machines write raise no event here: the listing is compared
+    // instead.
+    if (platform::IsRemoteFileSystem(path.GetFullPath())) {
+        m_folderPoll = std::make_unique<platform::FolderPoll>(path.GetFullPath());
+        m_listingPoll.SetOwner(this);
+        Bind(wxEVT_TIMER, &frmMain::OnListingPoll, this, m_listingPoll.GetId());
+        m_listingPoll.Start(m_listingPollInterval);
+        wxLogMessage("Cartella su file system di rete, confronto ogni %d ms",
+                     m_listingPollInterval);
+    }
     return true;
 }
 
 void frmMain::OnFileSystemEvent(wxFileSystemWatcherEvent& event)
 {
     wxLogMessage("%s", event.ToString());
+    RelistWatchedFolder();
+}
+
+void frmMain::OnListingPoll(wxTimerEvent&)
+{
+    if (m_folderPoll->Changed())
+        RelistWatchedFolder();
+}
+
+void frmMain::RelistWatchedFolder()
+{
     // Give the writer of a new file a moment before it is read.
     wxMilliSleep(100);
+    // The listing now read is the one the next comparison starts from, so one change does not
+    // re-list twice (an event, then the comparison).
+    if (m_folderPoll)
+        m_folderPoll->Reset();
     ListAcceptanceFiles();
 }

@@ -5,8 +5,12 @@
 #include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/fswatcher.h>
+#include <wx/timer.h>
+
+#include <memory>
 
 #include "gui/frmMainGUI.h"
+#include "platform/folderpoll.h"
 
 class wxEndMeasureEvent;
 
@@ -34,11 +38,19 @@ protected:
     // Preferences shows the settings dialog held for the whole run; About a fresh about box.
     void OnToolButton(wxCommandEvent& event) override;
     void OnFileSystemEvent(wxFileSystemWatcherEvent& event);
+    // On a network share: compares the folder's listing and re-lists when it changed.
+    void OnListingPoll(wxTimerEvent& event);
+    // What a change in the watched folder leads to, whoever saw it.
+    void RelistWatchedFolder();
 
     wxTranslationHelper* m_translationHelper;
     wxString m_iniPath;
     dlgSetupClass* m_setup = nullptr;
     wxFileSystemWatcher* m_watcher = nullptr;
+    // Only while DIR_FAR lies on a file system whose other writers inotify cannot see.
+    std::unique_ptr<platform::FolderPoll> m_folderPoll;
+    wxTimer m_listingPoll;
+    int m_listingPollInterval = 2000;  // ms
     wxFileName m_accFile;
     wxArrayString m_accFiles;
 };

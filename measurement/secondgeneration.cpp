@@ -200,6 +200,18 @@ const uint8_t* Bytes(const wxMemoryBuffer& buffer)
     return static_cast<const uint8_t*>(buffer.GetData());
 }
 
+// The length of a big-endian number without its leading zero bytes.
+size_t SignificantLength(const wxMemoryBuffer& number)
+{
+    const uint8_t* bytes = Bytes(number);
+    size_t length = number.GetDataLen();
+    while (length > 0 && *bytes == 0) {
+        ++bytes;
+        --length;
+    }
+    return length;
+}
+
 // The private key's values, wiped when the call that read them ends.
 struct PrivateKey {
     wxMemoryBuffer n, d, p, q, dp, dq, qp;
@@ -226,7 +238,10 @@ int Sign(const uint8_t digest[RSA1024::kHashSize], const wxString& keyFolder,
     PrivateKey key;
     if (!key.Read(keyFolder))
         return SIGN_NO_KEY;
-    if (key.n.GetDataLen() != RSA1024::kBlockSize)
+    // The modulus's own size counts, not that of its text: some exporters write a sign byte (a
+    // leading zero) before a value whose top bit is set. The other values are read by their
+    // value, so leading zeros there change nothing.
+    if (SignificantLength(key.n) != RSA1024::kBlockSize)
         return SIGN_BAD_KEY;
     RSA1024 rsa;
     if (rsa.SetPrivateKey(Bytes(key.n), key.n.GetDataLen(), Bytes(key.d), key.d.GetDataLen(),

@@ -103,6 +103,19 @@ std::string ToAnsi(const wxString& text)
     return bytes;
 }
 
+wxString UnrepresentableCharacters(const wxString& text)
+{
+    wxString lacking;
+    for (const wxUniChar c : text) {
+        const wxString one(c);
+        char byte;
+        if (AnsiConv().FromWChar(&byte, 1, one.wc_str(), 1) == wxCONV_FAILED &&
+            lacking.Find(c) == wxNOT_FOUND)
+            lacking += c;
+    }
+    return lacking;
+}
+
 wxString FromAnsi(const char* data, size_t length)
 {
     const auto& decode = Tables().decode;

@@ -18,6 +18,10 @@ wxMBConv& AnsiConv();
 // represent converts to no bytes at all (never a partial or substituted text).
 std::string ToAnsi(const wxString& text);
 
+// The characters of the text that the code page cannot represent, each once, in the order of
+// their first appearance; empty when the whole text converts.
+wxString UnrepresentableCharacters(const wxString& text);
+
 // Text of Windows-1252 bytes; a byte the code page leaves undefined becomes "?".
 wxString FromAnsi(const char* data, size_t length);
 inline wxString FromAnsi(const std::string& bytes) { return FromAnsi(bytes.data(), bytes.size()); }

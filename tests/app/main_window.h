@@ -23,6 +23,15 @@ public:
     wxFileSystemWatcher* Watcher() const { return m_watcher; }
     int ExecClicks() const { return m_execClicks; }
     dlgSetupClass* Setup() const { return m_setup; }
+    // The listing of a folder on a share is compared more often in tests than in the program.
+    void SetListingPollInterval(int ms) { m_listingPollInterval = ms; }
+    bool ComparesListing() const { return m_folderPoll != nullptr; }
+    // One comparison now, as the timer makes it.
+    void PollListing()
+    {
+        wxTimerEvent tick(m_listingPoll);
+        OnListingPoll(tick);
+    }
 
     wxString Cell(long row, int column) const { return m_listOverhauls->GetItemText(row, column); }
     bool Greyed(long row) const

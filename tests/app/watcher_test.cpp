@@ -4,6 +4,7 @@
 #include <wx/filefn.h>
 #include <wx/fswatcher.h>
 
+#include "platform/folderpoll.h"
 #include "tests/app/acc_fixture.h"
 #include "support/box_expect.h"
 #include "tests/app/main_window.h"
@@ -81,8 +82,8 @@ TEST_F(Watching, FilesMovedInOutOrRenamedChangeTheList)
         const int before = events;
         ASSERT_EQ(std::rename(move.from.fn_str(), move.to.fn_str()), 0);
         ASSERT_TRUE(PumpUntil(loop, [&] { return events > before; }));
-        ASSERT_TRUE(
-            PumpUntil(loop, [&] { return main->List()->GetItemCount() == move.rows; }, 3000));
+        ASSERT_TRUE(PumpUntil(
+            loop, [&] { return main->List()->GetItemCount() == move.rows; }, 3000));
         if (!move.first.empty()) {
             EXPECT_EQ(main->Files()[0], move.first);
         }
@@ -139,6 +140,99 @@ TEST_F(Watching, FileCreatedAndDeletedAtOnceLeavesTheListCurrent)
     ASSERT_EQ(main->List()->GetItemCount(), 2);
     EXPECT_NE(main->Files().Index(station.FarFile(AccName(2))), wxNOT_FOUND);
     EXPECT_NE(main->Files().Index(station.FarFile(AccName(1))), wxNOT_FOUND);
+}
+
+// Other machines' writes into a folder on a share raise no inotify event: there the listing is
+// compared as well. A file rewritten in place raises no event either (only creations, deletions
+// and moves are asked for), so such a change shows the comparison at work.
+class ListingComparison : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        station.WriteIni(station.Far());
+        WriteAcc(station.Dir(), "DIR_FAR/" + AccName(1), "FIAT", "P1", "C1");
+    }
+    void TearDown() override { platform::SetRemoteFileSystemCheck(nullptr); }
+
+    // The main window watching DIR_FAR as if it lay on a share (remote) or not.
+    void Open(bool remote, int intervalMs)
+    {
+        platform::SetRemoteFileSystemCheck([this, remote](const wxString& folder) {
+            checked.push_back(folder);
+            return remote;
+        });
+        main = station.Open();
+        ASSERT_EQ(main->Cell(0, 1), "P1");
+        main->SetListingPollInterval(intervalMs);
+        main->CreateWatcherIfNecessary();
+    }
+
+    void RewriteFirstPlate()
+    {
+        WriteAcc(station.Dir(), "DIR_FAR/" + AccName(1), "FIAT", "P1-NEW", "C1");
+    }
+
+    Station station;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active{&loop};
+    std::unique_ptr<TestMain> main;
+    std::vector<wxString> checked;
+};
+
+TEST_F(ListingComparison, OnAShareAChangedListingRelists)
+{
+    Open(true, 50);
+    ASSERT_EQ(checked.size(), 1u) << "the folder is examined once, when the watcher is made";
+    EXPECT_EQ(checked[0], wxFileName::DirName(station.Far()).GetFullPath());
+    EXPECT_TRUE(main->ComparesListing());
+    main->Select(0);
+    ASSERT_TRUE(main->Exec()->IsEnabled());
+
+    RewriteFirstPlate();
+    ASSERT_TRUE(PumpUntil(
+        loop, [&] { return main->Cell(0, 1) == "P1-NEW"; }, 5000));
+    EXPECT_FALSE(main->Exec()->IsEnabled()) << "re-listed as an event does";
+
+    // A file another machine moves in, and one it removes.
+    const wxString outside = station.Dir().File(AccName(2));
+    WriteAcc(station.Dir(), AccName(2), "LANCIA", "P2", "C2");
+    ASSERT_EQ(std::rename(outside.fn_str(), station.FarFile(AccName(2)).fn_str()), 0);
+    ASSERT_TRUE(PumpUntil(
+        loop, [&] { return main->List()->GetItemCount() == 2; }, 5000));
+    ASSERT_TRUE(wxRemoveFile(station.FarFile(AccName(1))));
+    ASSERT_TRUE(PumpUntil(
+        loop, [&] { return main->List()->GetItemCount() == 1; }, 5000));
+    EXPECT_EQ(main->Cell(0, 0), "LANCIA");
+}
+
+TEST_F(ListingComparison, OnALocalFileSystemNothingIsCompared)
+{
+    Open(false, 50);
+    EXPECT_FALSE(main->ComparesListing());
+    RewriteFirstPlate();
+    PumpFor(loop, 500);  // ten intervals
+    EXPECT_EQ(main->Cell(0, 1), "P1");
+}
+
+TEST_F(ListingComparison, AChangeTheWatcherReportedIsNotListedAgain)
+{
+    // Each listing reports a duplicate plate with a box: two listings would show two.
+    Open(true, 3600 * 1000);
+    wxTEST_DIALOG(
+        {
+            WriteAcc(station.Dir(), "DIR_FAR/" + AccName(2), "LANCIA", "P1", "C2");
+            PumpUntil(loop, [&] { return main->List()->GetItemCount() == 2; });
+            main->PollListing();
+        },
+        ExpectBox("There are one or more duplicate plate numbers!",
+                  "Error listing acceptance files", kErrorBox));
+    EXPECT_EQ(main->List()->GetItemCount(), 2);
+    // A change after that listing is compared as usual.
+    RewriteFirstPlate();
+    main->PollListing();
+    const int row = main->Files().Index(station.FarFile(AccName(1)));
+    ASSERT_NE(row, wxNOT_FOUND);
+    EXPECT_EQ(main->Cell(row, 1), "P1-NEW");
 }
 
 }  // namespace

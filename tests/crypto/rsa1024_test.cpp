@@ -108,19 +108,32 @@ TEST_F(RSA1024Test, SignatureEqualsOpensslAtTestTime)
         GTEST_SKIP() << "openssl is not installed";
     testing_support::TempDir dir;
     const std::string messages[] = {"", "abc", std::string(1000, 'x') + "\r\n", "\x80\xff\x00z"};
-    RSA1024 rsa;
-    ASSERT_EQ(0, LoadCrt(rsa, key));
-    for (const std::string& message : messages) {
-        ASSERT_TRUE(testing_support::WriteBytes(dir.File("data"), message));
-        ASSERT_TRUE(crypto_test::RunQuiet(
-            "openssl dgst -sha256 -sign " + crypto_test::ShellQuote(FixturePath("crypto/rsa1024/key.pem")) +
-            " -out " + crypto_test::ShellQuote(dir.File("sig")) + " " +
-            crypto_test::ShellQuote(dir.File("data"))));
-        const Bytes expected = crypto_test::ToBytes(testing_support::ReadBytes(dir.File("sig")));
+    // The second key's file writes its values with leading zero bytes (a 129-byte modulus):
+    // the numbers, and so the signatures, are those of the key.
+    for (const char* folder : {"crypto/rsa1024", "crypto/rsa1024-signbyte"}) {
+        SCOPED_TRACE(folder);
+        const KeyFiles k = ReadKey(FixturePath(folder));
+        RSA1024 rsa;
+        ASSERT_EQ(0, LoadCrt(rsa, k));
+        RSA1024 verifier;
+        ASSERT_EQ(0, LoadPublic(verifier, k));
+        for (const std::string& message : messages) {
+            ASSERT_TRUE(testing_support::WriteBytes(dir.File("data"), message));
+            ASSERT_TRUE(crypto_test::RunQuiet(
+                "openssl dgst -sha256 -sign " +
+                crypto_test::ShellQuote(FixturePath(folder) + "/key.pem") + " -out " +
+                crypto_test::ShellQuote(dir.File("sig")) + " " +
+                crypto_test::ShellQuote(dir.File("data"))));
+            const Bytes expected =
+                crypto_test::ToBytes(testing_support::ReadBytes(dir.File("sig")));
 
-        uint8_t signature[kBlock];
-        ASSERT_EQ(0, rsa.Sign(Sha256Of(crypto_test::ToBytes(message)).data(), signature));
-        EXPECT_EQ(ToHex(expected), ToHex(signature, kBlock)) << "message of " << message.size();
+            const Bytes hash = Sha256Of(crypto_test::ToBytes(message));
+            uint8_t signature[kBlock];
+            ASSERT_EQ(0, rsa.Sign(hash.data(), signature));
+            EXPECT_EQ(ToHex(expected), ToHex(signature, kBlock))
+                << "message of " << message.size();
+            EXPECT_EQ(0, verifier.Verify(hash.data(), signature));
+        }
     }
 }
 

@@ -5,12 +5,15 @@
 #include <wx/frame.h>
 
 #include "dlgnotes_fixture.h"
+#include "support/box_expect.h"
 
 namespace {
 
 using notes_test::NotesDialog;
 using notes_test::TestNotes;
 using notes_test::g_beeps;
+using app_testing::ExpectBox;
+using app_testing::kWarningBox;
 
 TEST_F(NotesDialog, ListsTheManualEntriesOnePerLineInOrder)
 {
@@ -66,6 +69,8 @@ TEST_F(NotesDialog, ConfirmStoresTheTrimmedNoteOrLeavesItAlone)
         {"inner line break kept for the writer", "prima riga\nseconda", -1,
          "prima riga\nseconda"},
         {"400 characters, more than the prompt advises", fourHundred, -1, fourHundred},
+        {"Western letters and the euro sign", wxString::FromUTF8("Città: 5 € perché"), -1,
+         wxString::FromUTF8("Città: 5 € perché")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,6 +84,51 @@ TEST_F(NotesDialog, ConfirmStoresTheTrimmedNoteOrLeavesItAlone)
         EXPECT_EQ(c.stored, note);
     }
     EXPECT_EQ(400u, fourHundred.length());
+}
+
+// A note the code page cannot hold would be left out of the signed bytes: the dialog names what
+// cannot be stored and stays open with the text, and the corrected note then goes through.
+TEST_F(NotesDialog, NoteWithCharactersTheFileCannotHoldIsRefusedAndKept)
+{
+    const struct {
+        const char* name;
+        const char* typed;  // UTF-8
+        const char* named;  // UTF-8
+    } cases[] = {
+        {"greater-or-equal", "angolo \xe2\x89\xa5 2", "\xe2\x89\xa5 (U+2265)"},
+        {"omega and c-caron, each named once", "\xce\xa9 e \xc4\x8d" ", \xce\xa9 di nuovo",
+         "\xce\xa9 (U+03A9), \xc4\x8d (U+010D)"},
+        {"an emoji after trimmed blanks", "  tutto ok \xf0\x9f\x98\x80\n", "\xf0\x9f\x98\x80 (U+1F600)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxString note = "earlier";
+        TestNotes dialog(nullptr, wxArrayString(1, &note), &note);
+        const wxString typed = wxString::FromUTF8(c.typed);
+        bool openAfterBox = false;
+        wxString kept;
+        const int code = RunModal(dialog, [&] {
+            dialog.m_textNotes->ChangeValue(typed);
+            wxTEST_DIALOG(
+                Confirm(dialog),
+                ExpectBox(wxString::Format("The note cannot be stored: these characters cannot "
+                                           "be written in the results file:\n\n%s\n\nRemove or "
+                                           "replace them, then confirm again.",
+                                           wxString::FromUTF8(c.named)),
+                          "Add notes", kWarningBox)
+                    .Owner(&dialog));
+            openAfterBox = dialog.IsModal();
+            kept = dialog.m_textNotes->GetValue();
+            if (!openAfterBox)
+                return;
+            dialog.m_textNotes->ChangeValue("angolo >= 2");
+            EXPECT_NO_DIALOG(Confirm(dialog));
+        });
+        EXPECT_TRUE(openAfterBox);
+        EXPECT_EQ(typed, kept);
+        EXPECT_EQ(-1, code);
+        EXPECT_EQ("angolo >= 2", note);
+    }
 }
 
 TEST_F(NotesDialog, ClosingWithoutConfirmLeavesTheNote)

@@ -413,6 +413,31 @@ TEST_F(SignedFile, LineTheCodePageCannotRepresentIsLeftOutOfTheSignedBytes)
     EXPECT_FALSE(Verifies(lines, SignedBytes(representable)));
 }
 
+// Some exporters write each key value as a signed number: the 1024-bit modulus then takes 129
+// bytes with a leading zero byte, P and Q 65, D 129 when its top bit is set. The key is still a
+// 1024-bit key and its file must verify.
+TEST_F(SignedFile, KeyWrittenWithLeadingZeroBytesSignsAFileOpensslVerifies)
+{
+    const wxString folder = FixturePath("crypto/rsa1024-signbyte");
+    wxMemoryBuffer n, d, p, q, dp, dq, qp;
+    ASSERT_TRUE(GetPrivateKey(n, d, p, q, dp, dq, qp, folder));
+    ASSERT_EQ(129u, n.GetDataLen());
+    ASSERT_EQ(0, static_cast<const uint8_t*>(n.GetData())[0]);
+    ASSERT_EQ(65u, p.GetDataLen());
+    ASSERT_TRUE(RunQuiet("openssl rsa -in " + ShellQuote(folder + "/key.pem") + " -pubout -out " +
+                         ShellQuote(m_dir.File("signbyte.pem"))));
+
+    for (const char* vehicleClass : {"M", "P"}) {
+        SCOPED_TRACE(vehicleClass);
+        wxTextFile buffer;
+        ASSERT_EQ(overhaul::SIGN_OK,
+                  Append(buffer, Vehicle(vehicleClass, 2, 'M', 'M'), Results(), "nota", folder));
+        const Lines lines = ToLines(buffer);
+        EXPECT_TRUE(crypto_test::OpensslVerifies(m_dir.File("signbyte.pem"), lines.back(),
+                                                 SignedBytes(lines), m_dir.Path()));
+    }
+}
+
 // --- Key failures ----------------------------------------------------------------------------
 
 std::string Element(const char* name, const wxMemoryBuffer& value)
@@ -447,11 +472,15 @@ wxMemoryBuffer ZeroPadded(const wxMemoryBuffer& value, size_t length)
 TEST(SecondGenerationKey, FailuresLeaveTheUnsignedLinesAndTheirCode)
 {
     const KeyValues key1024(FixturePath("crypto/rsa1024"));
-    // A 512-bit key whose modulus is padded to 128 bytes: accepted, but no signature block
-    // fits below it.
+    // A 512-bit key whose modulus is padded to 128 bytes is still no 1024-bit key.
     KeyValues padded512(FixturePath("crypto/rsa512"));
     padded512.n = ZeroPadded(padded512.n, 128);
     padded512.d = ZeroPadded(padded512.d, 128);
+    // The 1024-bit key with leading zero bytes before every value is the same key.
+    KeyValues zeros1024(FixturePath("crypto/rsa1024"));
+    for (wxMemoryBuffer* value : {&zeros1024.n, &zeros1024.d, &zeros1024.p, &zeros1024.q,
+                                  &zeros1024.dp, &zeros1024.dq, &zeros1024.qp})
+        *value = ZeroPadded(*value, value->GetDataLen() + 2);
 
     std::string brokenBase64 = key1024.Xml();
     brokenBase64.insert(brokenBase64.find("<D>") + 10, " ");
@@ -468,7 +497,9 @@ TEST(SecondGenerationKey, FailuresLeaveTheUnsignedLinesAndTheirCode)
         {"not XML", "RSAKeyValue", "", overhaul::SIGN_NO_KEY},
         {"2048-bit key", "", FixturePath("crypto/rsa2048"), overhaul::SIGN_BAD_KEY},
         {"512-bit key", "", FixturePath("crypto/rsa512"), overhaul::SIGN_BAD_KEY},
-        {"512-bit key padded to 128 bytes", padded512.Xml(), "", overhaul::SIGN_FAILED},
+        {"512-bit key padded to 128 bytes", padded512.Xml(), "", overhaul::SIGN_BAD_KEY},
+        {"the 1024-bit key with two leading zero bytes on every value", zeros1024.Xml(), "",
+         overhaul::SIGN_OK},
         {"the 1024-bit key rewritten", key1024.Xml(), "", overhaul::SIGN_OK},
     };
     for (const auto& c : cases) {

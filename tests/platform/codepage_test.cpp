@@ -19,6 +19,30 @@ TEST(CodePage, UnrepresentableCharacterGivesNoBytes)
     EXPECT_EQ(std::string(), platform::ToAnsi(wxString::FromUTF8("x\xf0\x9f\x98\x80")));
 }
 
+TEST(CodePage, NamesEachCharacterItCannotRepresentOnce)
+{
+    const struct {
+        const char* text;  // UTF-8
+        const char* lacking;
+    } cases[] = {
+        {"Fari regolati: 5 \xe2\x82\xac, citt\xc3\xa0, Niccol\xc3\xb2", ""},
+        {"", ""},
+        {"angolo \xe2\x89\xa5 2", "\xe2\x89\xa5"},                      // greater-or-equal
+        {"\xce\xa9 e \xc4\x8d" " e \xce\xa9", "\xce\xa9\xc4\x8d"},      // omega, c-caron; once each
+        {"ok \xf0\x9f\x98\x80!", "\xf0\x9f\x98\x80"},                  // an emoji
+        {"c\xcc\x8c", "\xcc\x8c"},                                   // combining caron
+        {"a\xe2\x80\x8b" "b", "\xe2\x80\x8b"},                       // zero-width space
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const wxString text = wxString::FromUTF8(c.text);
+        const wxString lacking = platform::UnrepresentableCharacters(text);
+        EXPECT_EQ(wxString::FromUTF8(c.lacking), lacking);
+        // It agrees with the conversion: a text converts exactly when nothing is lacking.
+        EXPECT_EQ(lacking.empty(), text.length() == platform::ToAnsi(text).size());
+    }
+}
+
 TEST(CodePage, DecodesBytesAndMarksUndefinedOnes)
 {
     const std::string bytes("A\xe8\x80\x81\x8d\x8f\x90\x9d", 8);

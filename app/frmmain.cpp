@@ -100,14 +100,19 @@ void frmMain::ListAcceptanceFiles()
     for (size_t i = 0; i < rows.size(); ++i) {
         const long row = static_cast<long>(i);
         const wxString* cells[] = {&rows[i].Fabbrica, &rows[i].Targa, &rows[i].Telaio};
-        if (row >= m_listOverhauls->GetItemCount())
+        // The list control cannot take a text colour back (setting no colour keeps the old one),
+        // so a grey row that is no longer a duplicate is replaced by a fresh one.
+        const bool keepsGrey = row < m_listOverhauls->GetItemCount() && !check.greyed[i] &&
+                               m_listOverhauls->GetItemTextColour(row).IsOk();
+        if (keepsGrey)
+            m_listOverhauls->DeleteItem(row);
+        if (keepsGrey || row >= m_listOverhauls->GetItemCount())
             m_listOverhauls->InsertItem(row, *cells[0]);
         for (int column = 0; column < 3; ++column)
             if (m_listOverhauls->GetItemText(row, column) != *cells[column])
                 m_listOverhauls->SetItem(row, column, *cells[column]);
-        const wxColour colour = check.greyed[i] ? GreyText() : wxNullColour;
-        if (m_listOverhauls->GetItemTextColour(row) != colour)
-            m_listOverhauls->SetItemTextColour(row, colour);
+        if (check.greyed[i] && m_listOverhauls->GetItemTextColour(row) != GreyText())
+            m_listOverhauls->SetItemTextColour(row, GreyText());
     }
     m_listOverhauls->Thaw();
 

@@ -77,8 +77,23 @@ frmMain::~frmMain()
     g_printData = nullptr;
 }
 
+bool frmMain::Destroy()
+{
+    // A listing's box runs a loop of its own inside the watcher's delivery of an event; the end
+    // of an overhaul can arrive in that loop. Deleting the window (and its watcher) under the box
+    // would leave both the listing and the watcher's delivery running on freed objects, so the
+    // window goes once the last listing is over.
+    m_closing = true;
+    if (m_listings > 0)
+        return true;
+    return frmMainGUI::Destroy();
+}
+
 void frmMain::ListAcceptanceFiles()
 {
+    if (m_closing)
+        return;
+    ++m_listings;
     m_accFiles.Clear();
     const wxString dir = m_setup->DIR_FAR;
     const bool found = FindAcceptanceFiles(dir, wxDateTime::Now().GetYear(), m_accFiles);
@@ -132,6 +147,10 @@ void frmMain::ListAcceptanceFiles()
     else if (check.reported == DuplicateKind::Chassis)
         gui::MessageBox(_("There are one or more duplicate chassis numbers!"),
                         _("Error listing acceptance files"), wxOK | wxICON_ERROR);
+
+    --m_listings;
+    if (m_closing && m_listings == 0)
+        Destroy();
 }
 
 void frmMain::OnListItemDeselected(wxListEvent&)

@@ -18,8 +18,12 @@ public:
     frmMain(wxWindow* parent, wxTranslationHelper* translationHelper, const wxString& iniPath);
     ~frmMain() override;
 
-    // Rebuilds the list from DIR_FAR: every listing starts from scratch.
+    // Rebuilds the list from DIR_FAR: every listing starts from scratch. Nothing once the window
+    // has begun to close.
     void ListAcceptanceFiles();
+
+    // Closing waits for a listing whose box is still up (see the definition).
+    bool Destroy() override;
 
     // Starts watching DIR_FAR once; later calls (every event loop that starts) do nothing.
     void CreateWatcherIfNecessary();
@@ -41,4 +45,8 @@ protected:
     wxFileSystemWatcher* m_watcher = nullptr;
     wxFileName m_accFile;
     wxArrayString m_accFiles;
+
+private:
+    bool m_closing = false;
+    int m_listings = 0;  // listings under way: more than one when a box's loop re-lists
 };

@@ -22,7 +22,8 @@ public:
     // has begun to close.
     void ListAcceptanceFiles();
 
-    // Closing waits for a listing whose box is still up (see the definition).
+    // The window goes once no listing is under way: the end of an overhaul or a close request
+    // can come while a listing's box is up.
     bool Destroy() override;
 
     // Starts watching DIR_FAR once; later calls (every event loop that starts) do nothing.

@@ -181,7 +181,7 @@ TEST_F(Dispatch, AutoCloseWhileAReListingBoxIsUpWaitsForItThenListsNoMore)
         }));
     ASSERT_FALSE(deletedUnderTheBox) << "the window went while its listing's box was up";
 
-    // Then it closes by itself; the deletion of the acceptance file re-lists nothing.
+    // Then it closes by itself, with no other box.
     EXPECT_NO_DIALOG(EXPECT_TRUE(PumpUntil(loop, [&] {
         DeletePendingWindows();
         return destroyed;

@@ -77,8 +77,23 @@ frmMain::~frmMain()
     g_printData = nullptr;
 }
 
+bool frmMain::Destroy()
+{
+    // A listing's box runs a loop of its own inside the watcher's delivery of an event; the end
+    // of an overhaul can arrive in that loop. Deleting the window (and its watcher) under the box
+    // would leave both the listing and the watcher's delivery running on freed objects, so the
+    // window goes once the last listing is over.
+    m_closing = true;
+    if (m_listings > 0)
+        return true;
+    return frmMainGUI::Destroy();
+}
+
 void frmMain::ListAcceptanceFiles()
 {
+    if (m_closing)
+        return;
+    ++m_listings;
     m_accFiles.Clear();
     const wxString dir = m_setup->DIR_FAR;
     const bool found = FindAcceptanceFiles(dir, wxDateTime::Now().GetYear(), m_accFiles);
@@ -100,14 +115,19 @@ void frmMain::ListAcceptanceFiles()
     for (size_t i = 0; i < rows.size(); ++i) {
         const long row = static_cast<long>(i);
         const wxString* cells[] = {&rows[i].Fabbrica, &rows[i].Targa, &rows[i].Telaio};
-        if (row >= m_listOverhauls->GetItemCount())
+        // The list control cannot take a text colour back (setting no colour keeps the old one),
+        // so a grey row that is no longer a duplicate is replaced by a fresh one.
+        const bool keepsGrey = row < m_listOverhauls->GetItemCount() && !check.greyed[i] &&
+                               m_listOverhauls->GetItemTextColour(row).IsOk();
+        if (keepsGrey)
+            m_listOverhauls->DeleteItem(row);
+        if (keepsGrey || row >= m_listOverhauls->GetItemCount())
             m_listOverhauls->InsertItem(row, *cells[0]);
         for (int column = 0; column < 3; ++column)
             if (m_listOverhauls->GetItemText(row, column) != *cells[column])
                 m_listOverhauls->SetItem(row, column, *cells[column]);
-        const wxColour colour = check.greyed[i] ? GreyText() : wxNullColour;
-        if (m_listOverhauls->GetItemTextColour(row) != colour)
-            m_listOverhauls->SetItemTextColour(row, colour);
+        if (check.greyed[i] && m_listOverhauls->GetItemTextColour(row) != GreyText())
+            m_listOverhauls->SetItemTextColour(row, GreyText());
     }
     m_listOverhauls->Thaw();
 
@@ -127,6 +147,10 @@ void frmMain::ListAcceptanceFiles()
     else if (check.reported == DuplicateKind::Chassis)
         gui::MessageBox(_("There are one or more duplicate chassis numbers!"),
                         _("Error listing acceptance files"), wxOK | wxICON_ERROR);
+
+    --m_listings;
+    if (m_closing && m_listings == 0)
+        Destroy();
 }
 
 void frmMain::OnListItemDeselected(wxListEvent&)

@@ -22,8 +22,13 @@ public:
     frmMain(wxWindow* parent, wxTranslationHelper* translationHelper, const wxString& iniPath);
     ~frmMain() override;
 
-    // Rebuilds the list from DIR_FAR: every listing starts from scratch.
+    // Rebuilds the list from DIR_FAR: every listing starts from scratch. Nothing once the window
+    // has begun to close.
     void ListAcceptanceFiles();
+
+    // The window goes once no listing is under way: the end of an overhaul or a close request
+    // can come while a listing's box is up.
+    bool Destroy() override;
 
     // Starts watching DIR_FAR once; later calls (every event loop that starts) do nothing.
     void CreateWatcherIfNecessary();
@@ -53,4 +58,8 @@ protected:
     int m_listingPollInterval = 2000;  // ms
     wxFileName m_accFile;
     wxArrayString m_accFiles;
+
+private:
+    bool m_closing = false;
+    int m_listings = 0;  // listings under way: more than one when a box's loop re-lists
 };

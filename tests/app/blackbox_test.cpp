@@ -39,92 +39,179 @@ std::string Shell(const std::string& command)
     return out;
 }
 
-TEST(BlackBox, OneOverhaulFromStartToExit)
-{
-    if (!getenv("DISPLAY"))
-        GTEST_SKIP() << "needs a display";
-    if (Shell("command -v xdotool").empty())
-        GTEST_SKIP() << "needs xdotool";
+// A station folder with the installed program, one pending overhaul that starts by itself and
+// the simulated tester on COM1; the program closes by itself at the end of the overhaul.
+class BlackBox : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!getenv("DISPLAY"))
+            GTEST_SKIP() << "needs a display";
+        if (Shell("command -v xdotool").empty())
+            GTEST_SKIP() << "needs xdotool";
+
+        ASSERT_TRUE(wxMkdir(inst) && wxMkdir(inst + "/keys") && wxMkdir(inst + "/ports") &&
+                    wxMkdir(exchange));
+        ASSERT_TRUE(wxCopyFile(TAVO_EXECUTABLE, exe));
+        ASSERT_EQ(0, chmod(exe.fn_str(), 0755));
+        ASSERT_TRUE(
+            wxCopyFile(FixturePath("crypto/tester/tester.xml"), inst + "/keys/tester.xml"));
+        // As installed: without its catalogs the program reports an installation problem first.
+        ASSERT_TRUE(
+            wxFileName::Mkdir(inst + "/locales/it", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_TRUE(wxCopyFile(wxString(TAVO_BUILD_LOCALES) + "/it/TAVO_ZEL9.mo",
+                               inst + "/locales/it/TAVO_ZEL9.mo"));
+        ASSERT_TRUE(WriteBytes(inst + "/TAVO_ZEL9.ini",
+                               "[Paths]\nDIR_FAR=" + exchange.ToStdString() +
+                                   "\n[Communication]\nCOMPort=1\n[Options]\n"
+                                   "AutoStartOnSingleRev=1\nAutoCloseOnEnd=1\n"));
+        ASSERT_TRUE(
+            acceptance_testing::AcceptanceFile(acceptance_testing::Vehicle::Light).Write(acc));
+
+        testersim::SharedKeys keys;
+        ASSERT_TRUE(testersim::LoadSharedKeys(FixturePath("crypto/tester").ToStdString(), keys));
+        tester.SetKeys(keys);
+        tester.SetMeasuringRounds(2);
+        tester.SetFinal(testersim::FinalAnswer::Results());
+        ASSERT_TRUE(tester.StartAt((inst + "/ports/COM1").ToStdString()));
+    }
+    void TearDown() override
+    {
+        if (pid > 0 && !exited) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+    }
+
+    void Start()
+    {
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(root.Path().fn_str()) != 0)
+                _exit(127);
+            setenv("HOME", root.Path().fn_str(), 1);
+            setenv("LC_ALL", "C.UTF-8", 1);
+            setenv("LANGUAGE", "", 1);
+            execl(exe.fn_str(), exe.fn_str().data(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+    }
+    bool Exited()
+    {
+        if (!exited)
+            exited = waitpid(pid, &status, WNOHANG) == pid;
+        return exited;
+    }
+    // The first visible window with that title, empty when there is none.
+    static std::string Window(const std::string& title)
+    {
+        return Shell("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -1");
+    }
+    // Waits up to ms for a visible window with that title (empty when none came).
+    std::string WaitForWindow(const std::string& title, int ms = 30000)
+    {
+        std::string window;
+        for (int waited = 0; waited < ms && (window = Window(title)).empty() && !Exited();
+             waited += 100)
+            wxMilliSleep(100);
+        return window;
+    }
+    // Without a window manager the focus is whoever took it last: the window is focused
+    // before the key goes to the display.
+    static void Press(const std::string& window, const std::string& key)
+    {
+        Shell("xdotool windowfocus --sync " + window + " 2>/dev/null; xdotool key " + key);
+    }
+    // Presses Enter on the window with that title, again while it is still there, until it
+    // has gone; false when it stays.
+    bool Confirm(const std::string& title)
+    {
+        for (int waited = 0; waited < 30000; waited += 100) {
+            const std::string window = Window(title);
+            if (window.empty() || Exited())
+                return true;
+            if (waited % 2000 == 0)
+                Press(window, "Return");
+            wxMilliSleep(100);
+        }
+        return false;
+    }
+    bool WaitForExit(int ms = 30000)
+    {
+        for (int waited = 0; waited < ms && !Exited(); waited += 100)
+            wxMilliSleep(100);
+        return exited;
+    }
+    bool ExitedCleanly() const { return exited && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+    void ExpectResultsWritten() const
+    {
+        EXPECT_FALSE(wxFileExists(acc)) << "the acceptance file is deleted";
+        const std::string results = ReadBytes(wxFileName(acc).GetPathWithSep() +
+                                              wxFileName(acc).GetName() + ".FAR");
+        size_t lines = 0;
+        for (size_t at = results.find("\r\n"); at != std::string::npos;
+             at = results.find("\r\n", at + 2))
+            ++lines;
+        EXPECT_EQ(31u, lines) << results;
+        EXPECT_EQ(0u, results.rfind("[ProvaFari]\r\nMarca=Simulated Optics\r\n", 0)) << results;
+        EXPECT_NE(std::string::npos, results.find("\r\nEsito=R\r\n")) << results;
+        EXPECT_NE(std::string::npos, results.find("\r\nOperatore=MARIO ROSSI\r\n")) << results;
+    }
 
     TempDir root;
     const wxString inst = root.File("inst");
     const wxString exchange = root.File("exchange");
-    ASSERT_TRUE(wxMkdir(inst) && wxMkdir(inst + "/keys") && wxMkdir(inst + "/ports") &&
-                wxMkdir(exchange));
     const wxString exe = inst + "/TAVO_ZEL9";
-    ASSERT_TRUE(wxCopyFile(TAVO_EXECUTABLE, exe));
-    ASSERT_EQ(0, chmod(exe.fn_str(), 0755));
-    ASSERT_TRUE(wxCopyFile(FixturePath("crypto/tester/tester.xml"), inst + "/keys/tester.xml"));
-    // As installed: without its catalogs the program reports an installation problem first.
-    ASSERT_TRUE(wxFileName::Mkdir(inst + "/locales/it", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    ASSERT_TRUE(wxCopyFile(wxString(TAVO_BUILD_LOCALES) + "/it/TAVO_ZEL9.mo",
-                           inst + "/locales/it/TAVO_ZEL9.mo"));
-    ASSERT_TRUE(WriteBytes(inst + "/TAVO_ZEL9.ini",
-                           "[Paths]\nDIR_FAR=" + exchange.ToStdString() +
-                               "\n[Communication]\nCOMPort=1\n[Options]\n"
-                               "AutoStartOnSingleRev=1\nAutoCloseOnEnd=1\n"));
     const wxString acc =
         exchange + wxString::Format("/%d000001.ACC", wxDateTime::Now().GetYear() % 100);
-    ASSERT_TRUE(acceptance_testing::AcceptanceFile(acceptance_testing::Vehicle::Light).Write(acc));
-
     testersim::TesterSimulator tester;
-    testersim::SharedKeys keys;
-    ASSERT_TRUE(testersim::LoadSharedKeys(FixturePath("crypto/tester").ToStdString(), keys));
-    tester.SetKeys(keys);
-    tester.SetMeasuringRounds(2);
-    tester.SetFinal(testersim::FinalAnswer::Results());
-    ASSERT_TRUE(tester.StartAt((inst + "/ports/COM1").ToStdString()));
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(root.Path().fn_str()) != 0)
-            _exit(127);
-        setenv("HOME", root.Path().fn_str(), 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("LANGUAGE", "", 1);
-        execl(exe.fn_str(), exe.fn_str().data(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ASSERT_GT(pid, 0);
-
-    // The report dialog appears once the results are in; Enter confirms it (OK is the default).
-    std::string dialog;
-    for (int waited = 0; waited < 30000 && dialog.empty(); waited += 200) {
-        dialog = Shell("xdotool search --onlyvisible --name '^Overhaul report$' 2>/dev/null | head -1");
-        if (dialog.empty())
-            wxMilliSleep(200);
-    }
-    ASSERT_FALSE(dialog.empty()) << "the report dialog did not appear";
-
-    // Without a window manager the focus is whoever took it last: while the dialog is still
-    // there, it is focused again and Enter pressed again.
+    pid_t pid = -1;
     int status = -1;
     bool exited = false;
-    for (int waited = 0; waited < 30000 && !exited; waited += 100) {
-        if (waited % 2000 == 0 &&
-            !Shell("xdotool search --onlyvisible --name '^Overhaul report$' 2>/dev/null").empty())
-            Shell("xdotool windowfocus --sync " + dialog + " 2>/dev/null; xdotool key Return");
-        exited = waitpid(pid, &status, WNOHANG) == pid;
-        if (!exited)
-            wxMilliSleep(100);
-    }
-    if (!exited) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    ASSERT_TRUE(exited) << "the program did not close by itself";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+};
 
-    EXPECT_FALSE(wxFileExists(acc)) << "the acceptance file is deleted";
-    const std::string results = ReadBytes(wxFileName(acc).GetPathWithSep() +
-                                          wxFileName(acc).GetName() + ".FAR");
-    size_t lines = 0;
-    for (size_t at = results.find("\r\n"); at != std::string::npos; at = results.find("\r\n", at + 2))
-        ++lines;
-    EXPECT_EQ(31u, lines) << results;
-    EXPECT_EQ(0u, results.rfind("[ProvaFari]\r\nMarca=Simulated Optics\r\n", 0)) << results;
-    EXPECT_NE(std::string::npos, results.find("\r\nEsito=R\r\n")) << results;
-    EXPECT_NE(std::string::npos, results.find("\r\nOperatore=MARIO ROSSI\r\n")) << results;
+TEST_F(BlackBox, OneOverhaulFromStartToExit)
+{
+    Start();
+    // The report dialog appears once the results are in; Enter confirms it (OK is the default).
+    ASSERT_FALSE(WaitForWindow("Overhaul report").empty()) << "the report dialog did not appear";
+    ASSERT_TRUE(Confirm("Overhaul report"));
+    ASSERT_TRUE(WaitForExit()) << "the program did not close by itself";
+    EXPECT_TRUE(ExitedCleanly()) << "status " << status;
+    ExpectResultsWritten();
+}
+
+TEST_F(BlackBox, ClosesCleanlyWhileARelistingBoxIsUp)
+{
+    Start();
+    ASSERT_FALSE(WaitForWindow("Overhaul report").empty()) << "the report dialog did not appear";
+
+    // A file with the overhaul's own plate is moved in while the report is up (one event): the
+    // re-listing says so.
+    const wxString twin = root.File("twin.ACC");
+    ASSERT_TRUE(WriteBytes(twin, "[DatiLibrettoVeicolo]\r\nFabbrica=FORD\r\nTarga=AB123CD\r\n"
+                                 "Telaio=WF0DXXGAJD1234567\r\n"));
+    ASSERT_TRUE(wxRenameFile(twin, exchange + wxString::Format("/%d000002.ACC",
+                                                               wxDateTime::Now().GetYear() % 100)));
+    const std::string kBox = "Error listing acceptance files";
+    ASSERT_FALSE(WaitForWindow(kBox).empty()) << "no duplicate box";
+    ASSERT_TRUE(Confirm(kBox));
+
+    // OK on the report: the results file arriving re-lists, and the end of the overhaul comes
+    // while that listing's box is up.
+    ASSERT_TRUE(Confirm("Overhaul report"));
+    ASSERT_FALSE(WaitForWindow(kBox).empty()) << "no duplicate box after the report";
+    for (int waited = 0; waited < 10000 && wxFileExists(acc) && !Exited(); waited += 100)
+        wxMilliSleep(100);
+    ASSERT_FALSE(wxFileExists(acc)) << "the overhaul did not end";
+    ASSERT_FALSE(Exited()) << "status " << status;
+
+    // Every box still up is dismissed; then the program ends by itself.
+    ASSERT_TRUE(Confirm(kBox));
+    ASSERT_TRUE(WaitForExit()) << "the program did not close by itself";
+    EXPECT_TRUE(ExitedCleanly()) << "status " << status;
+    ExpectResultsWritten();
 }
 
 }  // namespace

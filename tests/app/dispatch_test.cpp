@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override
     {
-        if (!destroyed)
+        if (main && !destroyed)
             main->Destroy();
         DeletePendingWindows();
     }
@@ -128,6 +128,97 @@ TEST_F(Dispatch, OutcomeZeroWithAutoCloseEndsTheProgramWithoutABox)
     EXPECT_NO_DIALOG(End(END_MEASURE_WRITTEN));
     EXPECT_TRUE(destroyed);
     EXPECT_FALSE(wxFileExists(station.FarFile(AccName(1))));
+}
+
+// The duplicate box of a re-listing, answered once `meanwhile` has run while it is up.
+class ListingBoxThen : public wxExpectModalBase<wxMessageDialog, ListingBoxThen> {
+public:
+    explicit ListingBoxThen(std::function<void()> meanwhile) : m_meanwhile(std::move(meanwhile))
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        EXPECT_EQ(dlg->GetMessage(), "There are one or more duplicate plate numbers!");
+        EXPECT_EQ(dlg->GetTitle(), "Error listing acceptance files");
+        m_meanwhile();
+        return wxID_OK;
+    }
+
+private:
+    std::function<void()> m_meanwhile;
+};
+
+TEST_F(Dispatch, AutoCloseWhileAReListingBoxIsUpWaitsForItThenListsNoMore)
+{
+    // A duplicate pair beside the overhaul's file; the results file arriving re-lists, and the end
+    // of the overhaul reaches the window while that listing's box is still up.
+    WriteAcc(station.Dir(), "DIR_FAR/" + AccName(1), "F", "P1", "C1");
+    WriteAcc(station.Dir(), "DIR_FAR/" + AccName(2), "F", "P1", "C2");
+    WriteAcc(station.Dir(), "DIR_FAR/" + AccName(3), "F", "P3", "C3");
+    station.WriteIni(station.Far(), "[Options]\nAutoCloseOnEnd=1\n");
+    wxTEST_DIALOG(main = station.OpenDispatch(),
+                  ExpectBox("There are one or more duplicate plate numbers!",
+                            "Error listing acceptance files", kErrorBox));
+    main->WatchDestruction(&destroyed);
+    main->CreateWatcherIfNecessary();
+    const wxString acc = station.FarFile(AccName(3));
+    main->SetAccFile(acc);
+
+    bool boxUp = false;
+    bool deletedUnderTheBox = false;
+    wxTEST_DIALOG(
+        {
+            WriteBytes(station.FarFile(AccName(3).BeforeLast('.') + ".FAR"), "[ProvaFari]\r\n");
+            EXPECT_TRUE(PumpUntil(loop, [&] { return boxUp; }));
+        },
+        ListingBoxThen([&] {
+            boxUp = true;
+            End(END_MEASURE_WRITTEN);  // the box's own loop runs the event and the idle pass
+            deletedUnderTheBox = destroyed;
+            EXPECT_FALSE(wxFileExists(acc));
+        }));
+    ASSERT_FALSE(deletedUnderTheBox) << "the window went while its listing's box was up";
+
+    // Then it closes by itself, with no other box.
+    EXPECT_NO_DIALOG(EXPECT_TRUE(PumpUntil(loop, [&] {
+        DeletePendingWindows();
+        return destroyed;
+    })));
+    EXPECT_FALSE(wxFileExists(acc));
+}
+
+TEST_F(Dispatch, NoListingOrBoxOnceTheWindowBeganToClose)
+{
+    // Closed at the end of an overhaul, or by its close box: the watcher may still deliver
+    // before the window is gone.
+    for (bool byCloseBox : {false, true}) {
+        SCOPED_TRACE(byCloseBox ? "close box" : "end of the overhaul");
+        Station here;
+        WriteAcc(here.Dir(), "DIR_FAR/" + AccName(1), "F", "P1", "C1");
+        WriteAcc(here.Dir(), "DIR_FAR/" + AccName(2), "F", "P1", "C2");
+        WriteAcc(here.Dir(), "DIR_FAR/" + AccName(3), "F", "P3", "C3");
+        here.WriteIni(here.Far(), "[Options]\nAutoCloseOnEnd=1\n");
+        DispatchMain* window = nullptr;
+        wxTEST_DIALOG(window = here.OpenDispatch(),
+                      ExpectBox("There are one or more duplicate plate numbers!",
+                                "Error listing acceptance files", kErrorBox));
+        bool gone = false;
+        window->WatchDestruction(&gone);
+        window->SetAccFile(here.FarFile(AccName(3)));
+        if (byCloseBox) {
+            window->Close(true);
+        } else {
+            wxEndMeasureEvent event(END_MEASURE_WRITTEN);
+            window->GetEventHandler()->ProcessEvent(event);
+        }
+        ASSERT_FALSE(gone);
+        EXPECT_NO_DIALOG(window->ListAcceptanceFiles());
+        EXPECT_EQ(window->List()->GetItemCount(), 3) << "the list as it was";
+        DeletePendingWindows();
+        EXPECT_TRUE(gone);
+    }
 }
 
 TEST_F(Dispatch, AnUndeletableAcceptanceFileWarnsThenSucceeds)

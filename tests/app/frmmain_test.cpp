@@ -176,6 +176,69 @@ TEST(MainWindow, SelectionRuleForExecute)
     EXPECT_EQ(main->List()->GetSelectedItemCount(), 0);
 }
 
+TEST(MainWindow, EachListingGreysAndBarsExactlyItsOwnDuplicates)
+{
+    // Listings that follow one another as files come and go. The folder's order is the system's,
+    // so every row is checked: in each step some row that was grey before holds a file that is
+    // no longer, or never was, a duplicate.
+    struct File {
+        int n;
+        const char* plate;
+        const char* chassis;
+    };
+    struct Step {
+        const char* what;
+        std::vector<File> add;
+        std::vector<int> remove;
+        std::set<int> greyed;  // files whose rows are grey afterwards
+        const char* box;       // nullptr: no box
+    } steps[] = {
+        {"a plate pair", {{1, "P1", "C1"}, {2, "P1", "C2"}}, {}, {1, 2}, kPlateText},
+        {"one of the pair removed", {}, {1}, {}, nullptr},
+        {"a new pair with the one left", {{3, "P3", "C3"}, {4, "P1", "C4"}}, {}, {2, 4},
+         kPlateText},
+        {"a unique file arrives as one of the pair leaves", {{5, "P5", "C5"}}, {2}, {},
+         nullptr},
+        {"a new pair elsewhere", {{6, "P6", "C6"}, {7, "P6", "C7"}}, {}, {6, 7}, kPlateText},
+        {"a chassis pair as the plate pair leaves", {{8, "P8", "C3"}}, {6, 7}, {3, 8},
+         kChassisText},
+        {"the chassis pair broken", {}, {8}, {}, nullptr},
+    };
+
+    Station station;
+    station.WriteIni(station.Far());
+    std::unique_ptr<TestMain> main;
+    EXPECT_NO_DIALOG(main = station.Open());
+    std::set<int> present;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (int n : step.remove) {
+            ASSERT_TRUE(wxRemoveFile(station.FarFile(AccName(n))));
+            present.erase(n);
+        }
+        for (const File& f : step.add) {
+            WriteAcc(station.Dir(), "DIR_FAR/" + AccName(f.n), "F", f.plate, f.chassis);
+            present.insert(f.n);
+        }
+        if (step.box) {
+            wxTEST_DIALOG(main->ListAcceptanceFiles(),
+                          ExpectBox(step.box, kListingCaption, kErrorBox));
+        } else {
+            EXPECT_NO_DIALOG(main->ListAcceptanceFiles());
+        }
+        ASSERT_EQ(main->List()->GetItemCount(), static_cast<int>(present.size()));
+        for (int n : present) {
+            const long row = RowOf(*main, station.FarFile(AccName(n)));
+            ASSERT_NE(row, wxNOT_FOUND) << "file " << n;
+            const bool greyed = step.greyed.count(n) > 0;
+            EXPECT_EQ(main->Greyed(row), greyed) << "file " << n;
+            main->Select(row);
+            EXPECT_EQ(main->Exec()->IsEnabled(), !greyed) << "Execute on file " << n;
+            main->Deselect(row);
+        }
+    }
+}
+
 TEST(MainWindow, MissingFolderShowsBoxAndIsNotWatched)
 {
     Station station;

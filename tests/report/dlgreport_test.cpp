@@ -8,6 +8,7 @@
 
 #include "report/dlgreport.h"
 #include "support/box_expect.h"
+#include "support/report_members.h"
 #include "sample_overhaul.h"
 
 using app_testing::ExpectBox;
@@ -16,41 +17,11 @@ using report_samples::Overhaul;
 
 namespace {
 
-class ReportDialog : public dlgReport {
+class ReportDialog : public testing_support::ReportMembers<dlgReport> {
 public:
-    explicit ReportDialog(Overhaul& o) : dlgReport(nullptr, &o.vehicle, &o.device, &o.results) {}
-
-    using dlgReportGUI::m_boxCar;
-    using dlgReportGUI::m_boxEquipment;
-    using dlgReportGUI::m_boxOverhaul;
-    using dlgReportGUI::m_btnAbort;
-    using dlgReportGUI::m_btnOk;
-    using dlgReportGUI::m_labelManualEntry;
-    using dlgReportGUI::m_valueBeamHeight;
-    using dlgReportGUI::m_valueBeamTilt;
-    using dlgReportGUI::m_valueBeamType;
-    using dlgReportGUI::m_valueCarChassis;
-    using dlgReportGUI::m_valueCarManufacturer;
-    using dlgReportGUI::m_valueCarModel;
-    using dlgReportGUI::m_valueCarPlate;
-    using dlgReportGUI::m_valueEquipExpiration;
-    using dlgReportGUI::m_valueEquipHomologation;
-    using dlgReportGUI::m_valueEquipManufacturer;
-    using dlgReportGUI::m_valueEquipModel;
-    using dlgReportGUI::m_valueEquipSerial;
-    using dlgReportGUI::m_valueEquipSoftwareVersion;
-    using dlgReportGUI::m_valueHighLeftHorz;
-    using dlgReportGUI::m_valueHighLeftLux;
-    using dlgReportGUI::m_valueHighLeftVert;
-    using dlgReportGUI::m_valueHighRightHorz;
-    using dlgReportGUI::m_valueHighRightLux;
-    using dlgReportGUI::m_valueHighRightVert;
-    using dlgReportGUI::m_valueLowLeftHorz;
-    using dlgReportGUI::m_valueLowLeftLux;
-    using dlgReportGUI::m_valueLowLeftVert;
-    using dlgReportGUI::m_valueLowRightHorz;
-    using dlgReportGUI::m_valueLowRightLux;
-    using dlgReportGUI::m_valueLowRightVert;
+    explicit ReportDialog(Overhaul& o) : ReportMembers(nullptr, &o.vehicle, &o.device, &o.results)
+    {
+    }
 };
 
 void Click(wxWindow* button)

@@ -400,8 +400,14 @@ bool TesterSimulator::WaitSent(int timeoutMs) const
 
 size_t TesterSimulator::Unread() const
 {
+    if (m_slave < 0)
+        return 0;
+    // Written bytes reach the line's input queue a moment later; a poll that finds the queue
+    // empty waits for them, so a count of 0 means the program has read them all.
+    pollfd fd{m_slave, POLLIN, 0};
+    poll(&fd, 1, 0);
     int count = 0;
-    if (m_slave < 0 || ioctl(m_slave, FIONREAD, &count) != 0)
+    if (ioctl(m_slave, FIONREAD, &count) != 0)
         return 0;
     return static_cast<size_t>(count);
 }

@@ -30,10 +30,11 @@ using Lines = std::vector<std::string>;
 const size_t kBlock1 = 27;
 const size_t kBlock2 = 19;
 
-// Every beam value differs, so a line taken from the wrong beam shows.
+// The sample results with limits, manual marks and a name outside ASCII; every beam value
+// differs, so a line taken from the wrong beam shows.
 MeasureResults Results()
 {
-    MeasureResults r;
+    MeasureResults r = samples::Results();
     r.LimiteMinLuxAnab = 50;
     r.LimiteMaxLuxAnab = 900;
     r.LimiteMinLuxAbb = 1000;
@@ -44,9 +45,6 @@ MeasureResults Results()
     r.AnabSx = {"#R", "R", L'I', 22};
     r.AbbDx = {"I", "#I", L'R', 33};
     r.AbbSx = {"#I", "R", L'I', 44};
-    r.DataMisura = "17122026";
-    r.InizioMisura = "101500";
-    r.FineMisura = "102030";
     r.Operatore = wxString::FromUTF8("Niccolò Müller");
     return r;
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <wx/filefn.h>
 
@@ -566,7 +567,7 @@ TEST(AcceptanceManager, FieldRules)
         return out;
     };
     const Vehicle L = Vehicle::Light, H = Vehicle::Heavy, B = Vehicle::Bus;
-    const FieldCase cases[] = {
+    std::vector<FieldCase> cases = {
         {L, kBooking, "DataPrenotazione", "31042020", false},
         {L, kBooking, "Ora", "235959", true},
         {L, kBooking, "Ora", "240000", false},
@@ -648,6 +649,7 @@ TEST(AcceptanceManager, FieldRules)
         {L, kVehicle, "PotMaxkW", ".50", true},
         {L, kVehicle, "PotMaxkW", "44", false},
         {L, kVehicle, "PotMaxkW", "44.5", false},
+        {L, kVehicle, "PotMaxkW", "123.45", true},  // the dot counts: six characters at most
         {L, kVehicle, "PotMaxkW", "1234.56", false},
         {L, kVehicle, "PotFiscaleCV", "1234", false},
         {L, kVehicle, "Decibel", "", true},
@@ -691,6 +693,52 @@ TEST(AcceptanceManager, FieldRules)
         {B, kBus, "IllumInterna_95", "X", false},
         {B, kBus, "IllumInterna_95", "", true},
     };
+    // Every value with a length or digit count: the longest passes, one character more fails.
+    const struct {
+        Vehicle vehicle;
+        const char* header;
+        const char* key;
+        char fill;  // a character the rest of the key's rule takes
+        size_t longest;
+    } limits[] = {
+        {L, kBooking, "Operatore", 'A', 50},
+        {L, kBooking, "Linea", '1', 2},
+        {L, kBooking, "CognomeDenominazione", 'B', 25},
+        {L, kBooking, "Nome", 'N', 20},
+        {L, kBooking, "LuogoNascita", 'C', 25},
+        {L, kBooking, "ProvinciaNascita", 'T', 2},
+        {L, kBooking, "Indirizzo", 'D', 30},
+        {L, kBooking, "CAP", '1', 5},
+        {L, kBooking, "Citta", 'C', 25},
+        {L, kBooking, "Provincia", 'T', 2},
+        {L, kBooking, "Telefono", '1', 17},
+        {L, kBooking, "Note", 'n', 160},
+        {L, kVehicle, "Targa", 'A', 10},
+        {L, kVehicle, "Telaio", 'Z', 20},
+        {L, kVehicle, "Fabbrica", 'F', 50},
+        {L, kVehicle, "Tipo", 'T', 50},
+        {L, kVehicle, "TipoMotore", 'M', 50},
+        {L, kVehicle, "NumOmologazione", 'O', 50},
+        {L, kVehicle, "AnnoPrimaImm", '2', 4},
+        {L, kVehicle, "Km", '9', 6},
+        {L, kVehicle, "Tara", '9', 5},
+        {L, kVehicle, "MassaComplessiva", '9', 5},
+        {L, kVehicle, "MassaRimorchiabile", '9', 5},
+        {L, kVehicle, "Cilindrata", '9', 5},
+        {L, kVehicle, "PotFiscaleCV", '9', 3},
+        {L, kVehicle, "Decibel", '9', 3},
+        {L, kVehicle, "GiriMotoredB", '9', 4},
+        {L, kVehicle, "Veicolo4WD", 'S', 1},
+        {L, kVehicle, "ImpiantoABS", 'N', 1},
+        {L, kVehicle, "NumTotalePosti", '9', 3},
+        {L, kVehicle, "NumTotaleAssi", '3', 1},
+        {L, kVehicle, "NumAssiStazionamento", '1', 1},
+        {L, kIdentity, "Operatore", 'O', 50},
+    };
+    for (const auto& l : limits) {
+        cases.push_back({l.vehicle, l.header, l.key, wxString(l.longest, l.fill), true});
+        cases.push_back({l.vehicle, l.header, l.key, wxString(l.longest + 1, l.fill), false});
+    }
     for (const FieldCase& c : cases) {
         AcceptanceFile file(c.vehicle);
         const int row = file.RowOf(c.header, c.key);

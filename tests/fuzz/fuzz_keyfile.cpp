@@ -9,6 +9,7 @@
 #include "crypto/xmlkeyfile.h"
 #include "fuzz_support.h"
 #include "measurement/overhaul.h"
+#include "support/sample_records.h"
 
 namespace {
 
@@ -72,10 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Signing a results file reads the private key anew and loads it into the RSA code.
     wxTextFile lines;
-    VehicleInfo vehicle;
-    vehicle.ClasseVeicolo = "L";
-    vehicle.NumeroFari = 2;
-    DeviceInfo device;
+    const VehicleInfo vehicle = samples::Car();
+    DeviceInfo device = samples::Tester();
     overhaul::SetExchangeFormat(true, device);
     MeasureResults results;
     const int signed_ = overhaul::AppendSecondGenerationLines(lines, vehicle, device, results,

@@ -25,6 +25,7 @@
 #include "fuzz_support.h"
 #include "measurement/overhaul.h"
 #include "port_claim.h"
+#include "support/sample_records.h"
 #include "tester/fields.h"
 #include "tester/tester_protocol.h"
 
@@ -152,22 +153,6 @@ std::vector<std::string> Replies(const uint8_t* data, size_t size)
     return replies;
 }
 
-VehicleInfo Car()
-{
-    VehicleInfo vehicle;
-    vehicle.Fabbrica = "FIAT";
-    vehicle.Tipo = "PUNTO";
-    vehicle.Targa = "AB123CD";
-    vehicle.Telaio = "ZFA18800000123456";
-    vehicle.DataAccettazione = "17122026";
-    vehicle.ClasseVeicolo = "L";
-    vehicle.AltezzaAnab = 650;
-    vehicle.NumeroFari = 2;
-    vehicle.TipoFaroUnicoSx = 'A';
-    vehicle.TipoFaroDx = 'A';
-    return vehicle;
-}
-
 // One exchange; the reader gets the text when there is one.
 bool Exchange(const wxString& command, const std::vector<std::string>& replies, wxString& answer,
               size_t& commands)
@@ -238,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     // "ST", then the IV both sides derive.
-    const VehicleInfo vehicle = Car();
+    const VehicleInfo vehicle = samples::Car();
     if (Exchange(overhaul::BuildStartCommand(vehicle), replies, answer, commands)) {
         const int status = overhaul::ReadStartAnswer(answer);
         FUZZ_CHECK(status == -4 || (status >= 0 && status <= 9), std::to_string(status));

@@ -7,50 +7,13 @@
 #include "gui/bitmap_resources.h"
 #include "gui/dlgReportGUI.h"
 #include "gui_test_util.h"
+#include "support/report_members.h"
 
 namespace {
 
-class PlainReportDialog : public dlgReportGUI {
+class PlainReportDialog : public testing_support::ReportMembers<dlgReportGUI> {
 public:
-    PlainReportDialog() : dlgReportGUI(nullptr) {}
-
-    using dlgReportGUI::m_boxCar;
-    using dlgReportGUI::m_boxEquipment;
-    using dlgReportGUI::m_boxOverhaul;
-    using dlgReportGUI::m_btnAbort;
-    using dlgReportGUI::m_btnOk;
-    using dlgReportGUI::m_btnPrint;
-    using dlgReportGUI::m_gridBeam;
-    using dlgReportGUI::m_gridCar;
-    using dlgReportGUI::m_gridEquipment;
-    using dlgReportGUI::m_gridResults;
-    using dlgReportGUI::m_labelManualEntry;
-    using dlgReportGUI::m_sizerRoot;
-    using dlgReportGUI::m_valueBeamHeight;
-    using dlgReportGUI::m_valueBeamTilt;
-    using dlgReportGUI::m_valueBeamType;
-    using dlgReportGUI::m_valueCarChassis;
-    using dlgReportGUI::m_valueCarManufacturer;
-    using dlgReportGUI::m_valueCarModel;
-    using dlgReportGUI::m_valueCarPlate;
-    using dlgReportGUI::m_valueEquipExpiration;
-    using dlgReportGUI::m_valueEquipHomologation;
-    using dlgReportGUI::m_valueEquipManufacturer;
-    using dlgReportGUI::m_valueEquipModel;
-    using dlgReportGUI::m_valueEquipSerial;
-    using dlgReportGUI::m_valueEquipSoftwareVersion;
-    using dlgReportGUI::m_valueHighLeftHorz;
-    using dlgReportGUI::m_valueHighLeftLux;
-    using dlgReportGUI::m_valueHighLeftVert;
-    using dlgReportGUI::m_valueHighRightHorz;
-    using dlgReportGUI::m_valueHighRightLux;
-    using dlgReportGUI::m_valueHighRightVert;
-    using dlgReportGUI::m_valueLowLeftHorz;
-    using dlgReportGUI::m_valueLowLeftLux;
-    using dlgReportGUI::m_valueLowLeftVert;
-    using dlgReportGUI::m_valueLowRightHorz;
-    using dlgReportGUI::m_valueLowRightLux;
-    using dlgReportGUI::m_valueLowRightVert;
+    PlainReportDialog() : ReportMembers(nullptr) {}
 };
 
 class ReportDialog : public PlainReportDialog {

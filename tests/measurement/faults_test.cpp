@@ -420,23 +420,46 @@ std::string LateIdentification()
     return ReplyFrame("ID\x17" "DAT\x17" + other.Record());
 }
 
-TEST_F(Faults, AReplyAfterTheTimeOutIsNotTakenForTheNextAnswer)
+// Where the answer to the first "ID" waits when, after all, it arrives while the retry question
+// is open: taken into the port's ring, which the retry's new port does not carry over; or still
+// in the driver, behind a ring that bytes ahead of it filled, where the retry's purge drops it.
+struct LateReply {
+    const char* name;
+    size_t bytesAhead;  // sent before the late answer
+};
+
+void PrintTo(const LateReply& late, std::ostream* os) { *os << late.name; }
+
+constexpr size_t kRingHolds = 255;  // the port's 256-byte ring keeps one slot free
+
+const LateReply kLateReplies[] = {{"InTheRing", 0}, {"InTheDriver", kRingHolds}};
+
+class LateReplies : public Faults, public ::testing::WithParamInterface<LateReply> {};
+
+TEST_P(LateReplies, AfterTheTimeOutAreNotTakenForTheNextAnswer)
 {
+    const std::string sent = std::string(GetParam().bytesAhead, 'x') + LateIdentification();
+    const size_t leftInDriver = sent.size() > kRingHolds ? sent.size() - kRingHolds : 0;
     tester.Script("ID", Reply::Silence());
     Measurement* m = Make();
     int result = -1;
-    // While the retry question is open, the answer to the first "ID" arrives after all.
     wxTEST_DIALOG(result = m->Init(),
                   BoxThen(ExpectBox("Unable to talk with the card.\n\nTry again?", kCommCaption,
                                     wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxID_YES),
-                          [this] {
-                              tester.Send(LateIdentification());
+                          [this, &sent, leftInDriver] {
+                              tester.Send(sent);
                               EXPECT_TRUE(tester.WaitSent(2000));
-                              wxMilliSleep(300);  // in the link's ring by now
+                              EXPECT_TRUE(testing_support::WaitUntil(
+                                  [&] { return tester.Unread() == leftInDriver; }))
+                                  << tester.Unread() << " bytes unread, " << leftInDriver
+                                  << " expected";
                           }));
     EXPECT_EQ(0, result);
     EXPECT_EQ("SN000001", m->Device().NumSerie);
 }
+
+INSTANTIATE_TEST_SUITE_P(Road, LateReplies, ::testing::ValuesIn(kLateReplies),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Faults, AReplyArrivingBetweenOverhaulsIsNotTakenByTheNextOne)
 {

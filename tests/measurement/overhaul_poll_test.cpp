@@ -59,8 +59,13 @@ TEST(OverhaulPoll, AnswerTable)
     const wxString good = overhaul::SignRecord(kRecord, keys, iv.bytes);
     ASSERT_EQ(good.length(), 64u);
 
-    wxString forged = good;
-    forged[10] = forged[10] == '0' ? '1' : '0';
+    // One hex digit changed. A change in the second AES block (digits 32 to 63) leaves the first
+    // half of the decrypted digest as it was: only a check of all 32 bytes sees it.
+    auto forgedAt = [&good](size_t digit) {
+        wxString forged = good;
+        forged[digit] = forged[digit] == '0' ? '1' : '0';
+        return forged;
+    };
     wxString nonHex = good;
     nonHex[20] = 'G';
     wxString signedPrefix = good;  // a "0x" pair is no pair of hex digits
@@ -91,7 +96,13 @@ TEST(OverhaulPoll, AnswerTable)
         {"65 digits", DatAnswer(kRecord, good + "0"), PollStatus::BadSignatureLength, "DAT"},
         {"non-hex digit", DatAnswer(kRecord, nonHex), PollStatus::SignatureMismatch, "DAT"},
         {"0x pair", DatAnswer(kRecord, signedPrefix), PollStatus::SignatureMismatch, "DAT"},
-        {"forged digit", DatAnswer(kRecord, forged), PollStatus::SignatureMismatch, "DAT"},
+        {"forged digit", DatAnswer(kRecord, forgedAt(10)), PollStatus::SignatureMismatch, "DAT"},
+        {"forged digit opening the second block", DatAnswer(kRecord, forgedAt(32)),
+         PollStatus::SignatureMismatch, "DAT"},
+        {"forged digit inside the second block", DatAnswer(kRecord, forgedAt(45)),
+         PollStatus::SignatureMismatch, "DAT"},
+        {"forged last digit", DatAnswer(kRecord, forgedAt(63)), PollStatus::SignatureMismatch,
+         "DAT"},
         {"another overhaul's IV",
          DatAnswer(kRecord, overhaul::SignRecord(kRecord, keys, otherIV.bytes)),
          PollStatus::SignatureMismatch, "DAT"},

@@ -5,6 +5,7 @@
 #include <wx/translation.h>
 
 #include "measurement/overhaul.h"
+#include "support/sample_records.h"
 
 namespace {
 
@@ -327,13 +328,7 @@ MeasureResults SampleResults()
 
 TEST(OverhaulResultsLines, ThirtyOneLines)
 {
-    DeviceInfo device;
-    device.Marca = "ACME";
-    device.Tipo = "HT-9";
-    device.NumOmologa = "OM123";
-    device.NumSerie = "SN42";
-    device.NumVersioneSoftware = "1.07";
-    device.DataScadenza = "31122099";
+    DeviceInfo device = samples::Tester();
     overhaul::SetExchangeFormat(false, device);
     MeasureResults results = SampleResults();
     results.AnabSx.Vert = "#I";
@@ -347,12 +342,12 @@ TEST(OverhaulResultsLines, ThirtyOneLines)
         lines.push_back(buffer.GetLine(i));
     const std::vector<wxString> expected = {
         "[ProvaFari]",
-        "Marca=ACME",
-        "Tipo=HT-9",
-        "NumOmologa=OM123",
-        "NumSerie=SN42",
-        "NumVersioneSoftware=1.07",
-        "DataScadenza=31122099",
+        "Marca=Zeta Strumenti",
+        "Tipo=ZL-9",
+        "NumOmologa=OM12345",
+        "NumSerie=SN0042",
+        "NumVersioneSoftware=2.10",
+        "DataScadenza=31122027",
         "AltezzaAnab=#100",
         "TipoAnab=A",
         "VertAnabDx=R",

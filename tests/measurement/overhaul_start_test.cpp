@@ -6,6 +6,7 @@
 
 #include "support/crypto_test_util.h"
 #include "measurement/overhaul.h"
+#include "support/sample_records.h"
 #include "support/test_support.h"
 
 namespace {
@@ -156,14 +157,17 @@ wxString IdAnswer(const std::vector<wxString>& record)
     return Joined({"FAR", "001", "ID", "DAT", Joined(record, RS)}, ETB);
 }
 
+// The seven fields as the sample tester sends them.
 std::vector<wxString> IdRecord(const wxString& expiry = "31122099",
                                const wxString& protocol = "100")
 {
-    return {"ACME", "HT-9", "OM123", "SN42", expiry, "1.07", protocol};
+    const DeviceInfo t = samples::Tester();
+    return {t.Marca, t.Tipo, t.NumOmologa, t.NumSerie, expiry, t.NumVersioneSoftware, protocol};
 }
 
 TEST(OverhaulIdentification, SevenFieldsFillTheDeviceRecord)
 {
+    const DeviceInfo sent = samples::Tester();
     for (bool second : {false, true}) {
         DeviceInfo device;
         wxString protocol;
@@ -171,12 +175,12 @@ TEST(OverhaulIdentification, SevenFieldsFillTheDeviceRecord)
                       IdAnswer(IdRecord("29022024", second ? "200" : "100")), second, device,
                       protocol),
                   overhaul::IDENT_OK);
-        EXPECT_EQ(device.Marca, "ACME");
-        EXPECT_EQ(device.Tipo, "HT-9");
-        EXPECT_EQ(device.NumOmologa, "OM123");
-        EXPECT_EQ(device.NumSerie, "SN42");
+        EXPECT_EQ(device.Marca, sent.Marca);
+        EXPECT_EQ(device.Tipo, sent.Tipo);
+        EXPECT_EQ(device.NumOmologa, sent.NumOmologa);
+        EXPECT_EQ(device.NumSerie, sent.NumSerie);
         EXPECT_EQ(device.DataScadenza, "29022024");
-        EXPECT_EQ(device.NumVersioneSoftware, "1.07");
+        EXPECT_EQ(device.NumVersioneSoftware, sent.NumVersioneSoftware);
         EXPECT_EQ(device.NumVersioneProtocollo, second ? "200" : "100");
         EXPECT_EQ(device.DataVersioneProtocollo, second ? "11082009" : "02111999");
         EXPECT_EQ(device.TipoCollegamento, "DIR");
@@ -187,14 +191,16 @@ TEST(OverhaulIdentification, SevenFieldsFillTheDeviceRecord)
 
 TEST(OverhaulIdentification, RecordShapes)
 {
+    std::vector<wxString> six = IdRecord(), eight = IdRecord();
+    six.pop_back();
+    eight.push_back("x");
     const struct {
         const char* name;
         wxString answer;
         int expected;
     } cases[] = {
-        {"six fields", IdAnswer({"ACME", "HT-9", "OM123", "SN42", "31122099", "1.07"}), -4},
-        {"eight fields", IdAnswer({"ACME", "HT-9", "OM", "SN", "31122099", "1.07", "100", "x"}),
-         -4},
+        {"six fields", IdAnswer(six), -4},
+        {"eight fields", IdAnswer(eight), -4},
         {"trailing RS adds no field", IdAnswer(IdRecord()) + RS, 0},
         {"empty fields count", IdAnswer({"", "", "", "", "31122099", "", "100"}), 0},
         {"no DAT", Joined({"FAR", "001", "ID", "ERR", Joined(IdRecord(), RS)}, ETB), -4},
@@ -305,12 +311,10 @@ TEST(OverhaulIdentification, LocaleDate)
 
 // --- "ST" ----------------------------------------------------------------------------------
 
+// The sample car as a second-generation vehicle whose two lamps differ.
 VehicleInfo Vehicle(int fari = 2)
 {
-    VehicleInfo v;
-    v.Targa = "AB123CD";
-    v.Telaio = "ZFA16900000123456";
-    v.DataAccettazione = "17122026";
+    VehicleInfo v = samples::Car();
     v.ClasseVeicolo = "M";
     v.AltezzaAnab = 65;
     v.NumeroFari = fari;
@@ -322,14 +326,14 @@ VehicleInfo Vehicle(int fari = 2)
 TEST(OverhaulStart, DataRecordWithOneOrTwoLamps)
 {
     EXPECT_EQ(overhaul::BuildDataRecord(Vehicle(2)),
-              Joined({"AB123CD", "ZFA16900000123456", "17122026", "M", "65", "2", "A", "B"}, RS));
+              Joined({"AB123CD", "ZFA18800000123456", "17122026", "M", "65", "2", "A", "B"}, RS));
     EXPECT_EQ(overhaul::BuildDataRecord(Vehicle(1)),
-              Joined({"AB123CD", "ZFA16900000123456", "17122026", "M", "65", "1", "A"}, RS));
+              Joined({"AB123CD", "ZFA18800000123456", "17122026", "M", "65", "1", "A"}, RS));
     // Only exactly two headlights send the right lamp.
     EXPECT_EQ(overhaul::BuildDataRecord(Vehicle(3)),
-              Joined({"AB123CD", "ZFA16900000123456", "17122026", "M", "65", "3", "A"}, RS));
+              Joined({"AB123CD", "ZFA18800000123456", "17122026", "M", "65", "3", "A"}, RS));
     EXPECT_EQ(overhaul::BuildDataRecord(Vehicle(-1)),
-              Joined({"AB123CD", "ZFA16900000123456", "17122026", "M", "65", "-1", "A"}, RS));
+              Joined({"AB123CD", "ZFA18800000123456", "17122026", "M", "65", "-1", "A"}, RS));
 }
 
 TEST(OverhaulStart, OnlyTheSeparatorIsEscaped)

@@ -13,6 +13,7 @@
 #include "crypto/xmlkeyfile.h"
 #include "measurement/overhaul.h"
 #include "support/crypto_test_util.h"
+#include "support/sample_records.h"
 #include "support/test_support.h"
 
 using crypto_test::RunQuiet;
@@ -29,26 +30,11 @@ using Lines = std::vector<std::string>;
 const size_t kBlock1 = 27;
 const size_t kBlock2 = 19;
 
-DeviceInfo Device()
-{
-    DeviceInfo d;
-    d.Marca = "Zeta Strumenti";
-    d.Tipo = "ZL-9";
-    d.NumOmologa = "OM12345";
-    d.NumSerie = "SN0042";
-    d.NumVersioneSoftware = "2.10";
-    d.DataScadenza = "31122027";
-    d.NumVersioneProtocollo = "200";
-    d.DataVersioneProtocollo = "11082009";
-    d.TipoCollegamento = "DIR";
-    d.CircolareApplicata = "88/2009";
-    return d;
-}
-
-// Every beam value differs, so a line taken from the wrong beam shows.
+// The sample results with limits, manual marks and a name outside ASCII; every beam value
+// differs, so a line taken from the wrong beam shows.
 MeasureResults Results()
 {
-    MeasureResults r;
+    MeasureResults r = samples::Results();
     r.LimiteMinLuxAnab = 50;
     r.LimiteMaxLuxAnab = 900;
     r.LimiteMinLuxAbb = 1000;
@@ -59,9 +45,6 @@ MeasureResults Results()
     r.AnabSx = {"#R", "R", L'I', 22};
     r.AbbDx = {"I", "#I", L'R', 33};
     r.AbbSx = {"#I", "R", L'I', 44};
-    r.DataMisura = "17122026";
-    r.InizioMisura = "101500";
-    r.FineMisura = "102030";
     r.Operatore = wxString::FromUTF8("Niccolò Müller");
     return r;
 }
@@ -95,7 +78,7 @@ int Append(wxTextFile& buffer, const VehicleInfo& vehicle, const MeasureResults&
            const wxString& note = wxEmptyString,
            const wxString& keyFolder = FixturePath("crypto/rsa1024"))
 {
-    return overhaul::AppendSecondGenerationLines(buffer, vehicle, Device(), results, note,
+    return overhaul::AppendSecondGenerationLines(buffer, vehicle, samples::Tester(), results, note,
                                                  keyFolder);
 }
 

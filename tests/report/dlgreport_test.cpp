@@ -8,49 +8,20 @@
 
 #include "report/dlgreport.h"
 #include "support/box_expect.h"
-#include "sample_overhaul.h"
+#include "support/report_members.h"
+#include "support/sample_records.h"
 
 using app_testing::ExpectBox;
-using report_samples::Beam;
-using report_samples::Overhaul;
+using samples::Beam;
+using samples::Overhaul;
 
 namespace {
 
-class ReportDialog : public dlgReport {
+class ReportDialog : public testing_support::ReportMembers<dlgReport> {
 public:
-    explicit ReportDialog(Overhaul& o) : dlgReport(nullptr, &o.vehicle, &o.device, &o.results) {}
-
-    using dlgReportGUI::m_boxCar;
-    using dlgReportGUI::m_boxEquipment;
-    using dlgReportGUI::m_boxOverhaul;
-    using dlgReportGUI::m_btnAbort;
-    using dlgReportGUI::m_btnOk;
-    using dlgReportGUI::m_labelManualEntry;
-    using dlgReportGUI::m_valueBeamHeight;
-    using dlgReportGUI::m_valueBeamTilt;
-    using dlgReportGUI::m_valueBeamType;
-    using dlgReportGUI::m_valueCarChassis;
-    using dlgReportGUI::m_valueCarManufacturer;
-    using dlgReportGUI::m_valueCarModel;
-    using dlgReportGUI::m_valueCarPlate;
-    using dlgReportGUI::m_valueEquipExpiration;
-    using dlgReportGUI::m_valueEquipHomologation;
-    using dlgReportGUI::m_valueEquipManufacturer;
-    using dlgReportGUI::m_valueEquipModel;
-    using dlgReportGUI::m_valueEquipSerial;
-    using dlgReportGUI::m_valueEquipSoftwareVersion;
-    using dlgReportGUI::m_valueHighLeftHorz;
-    using dlgReportGUI::m_valueHighLeftLux;
-    using dlgReportGUI::m_valueHighLeftVert;
-    using dlgReportGUI::m_valueHighRightHorz;
-    using dlgReportGUI::m_valueHighRightLux;
-    using dlgReportGUI::m_valueHighRightVert;
-    using dlgReportGUI::m_valueLowLeftHorz;
-    using dlgReportGUI::m_valueLowLeftLux;
-    using dlgReportGUI::m_valueLowLeftVert;
-    using dlgReportGUI::m_valueLowRightHorz;
-    using dlgReportGUI::m_valueLowRightLux;
-    using dlgReportGUI::m_valueLowRightVert;
+    explicit ReportDialog(Overhaul& o) : ReportMembers(nullptr, &o.vehicle, &o.device, &o.results)
+    {
+    }
 };
 
 void Click(wxWindow* button)
@@ -104,12 +75,12 @@ TEST_F(ReportDialogTest, ShowsTheRecordsTexts)
         {dialog.m_valueCarModel, "PUNTO 1.2 8V"},
         {dialog.m_valueCarPlate, "AB123CD"},
         {dialog.m_valueCarChassis, "ZFA18800000123456"},
-        {dialog.m_valueEquipManufacturer, "Officine Prova"},
-        {dialog.m_valueEquipModel, "ZEL9"},
-        {dialog.m_valueEquipHomologation, "OM 12345"},
-        {dialog.m_valueEquipSerial, "000123"},
-        {dialog.m_valueEquipSoftwareVersion, "1.04"},
-        {dialog.m_valueEquipExpiration, wxDateTime(31, wxDateTime::Dec, 2025).Format("%x")},
+        {dialog.m_valueEquipManufacturer, "Zeta Strumenti"},
+        {dialog.m_valueEquipModel, "ZL-9"},
+        {dialog.m_valueEquipHomologation, "OM12345"},
+        {dialog.m_valueEquipSerial, "SN0042"},
+        {dialog.m_valueEquipSoftwareVersion, "2.10"},
+        {dialog.m_valueEquipExpiration, wxDateTime(31, wxDateTime::Dec, 2027).Format("%x")},
         {dialog.m_valueBeamHeight, "95 cm"},
         {dialog.m_valueBeamTilt, "-0.50%"},
         {dialog.m_valueBeamType, "Symmetric"},
@@ -128,7 +99,7 @@ TEST_F(ReportDialogTest, ShowsTheRecordsTexts)
     };
     for (const auto& label : labels)
         EXPECT_EQ(label.second, label.first->GetLabel()) << label.second;
-    EXPECT_NE("31122025", dialog.m_valueEquipExpiration->GetLabel());
+    EXPECT_NE("31122027", dialog.m_valueEquipExpiration->GetLabel());
     EXPECT_FALSE(dialog.m_labelManualEntry->IsShown());
 }
 

@@ -8,12 +8,12 @@
 #include <wx/image.h>
 
 #include "report/printout.h"
-#include "sample_overhaul.h"
+#include "support/sample_records.h"
 
 namespace report_testing {
 
-using report_samples::Beam;
-using report_samples::Overhaul;
+using samples::Beam;
+using samples::Overhaul;
 
 // A printout whose pictures and manual mark tests can reach.
 class TestPrintout : public Printout {

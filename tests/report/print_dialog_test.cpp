@@ -12,6 +12,7 @@
 #include "printdialogdriver.h"
 #include "report/dlgreport.h"
 #include "report/printdata.h"
+#include "support/report_members.h"
 #include "support/test_support.h"
 #include "tests/report/page_render.h"
 
@@ -19,10 +20,11 @@ using namespace report_testing;
 
 namespace {
 
-class ReportDialog : public dlgReport {
+class ReportDialog : public testing_support::ReportMembers<dlgReport> {
 public:
-    explicit ReportDialog(Overhaul& o) : dlgReport(nullptr, &o.vehicle, &o.device, &o.results) {}
-    using dlgReportGUI::m_btnPrint;
+    explicit ReportDialog(Overhaul& o) : ReportMembers(nullptr, &o.vehicle, &o.device, &o.results)
+    {
+    }
 };
 
 void Click(wxWindow* button)

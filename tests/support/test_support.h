@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers for tests: temporary folders, fixture paths, file writing.
 
+#include <functional>
 #include <string>
 #include <wx/string.h>
 
@@ -28,5 +29,9 @@ private:
 // Writes the bytes as they are (no conversion, no line-end change).
 bool WriteBytes(const wxString& path, const std::string& bytes);
 std::string ReadBytes(const wxString& path);
+
+// Polls done() every few milliseconds until it holds or `ms` have passed; true when it held.
+// For conditions another thread or process brings about (a window test pumps instead).
+bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 
 }  // namespace testing_support

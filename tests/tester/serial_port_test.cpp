@@ -4,13 +4,18 @@
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "port_claim.h"
 #include "simulated_tester.h"
+#include "support/test_support.h"
+
+using testing_support::WaitUntil;
 
 namespace {
+
+// The 256-byte ring keeps one slot free, so a full ring holds this many bytes.
+constexpr size_t kRingHolds = 255;
 
 bool OpenAt9600(SerialPort& serial, unsigned port)
 {
@@ -161,8 +166,8 @@ TEST_F(SerialPortTest, FullRingKeepsEveryByteAndWrapsWithoutLoss)
     const std::string sent = Pattern(1000);
     tester.Send(sent);
     ASSERT_TRUE(tester.WaitSent(5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_FALSE(serial.IsEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return tester.Unread() == sent.size() - kRingHolds; }))
+        << "the ring did not fill up: " << tester.Unread() << " bytes unread";
     EXPECT_EQ(sent, TakeBytes(serial, sent.size()));
     EXPECT_TRUE(serial.IsEmpty());
 }
@@ -171,17 +176,19 @@ TEST_F(SerialPortTest, PurgeDropsUnreadBytesBothInTheRingAndTheDriver)
 {
     SerialPort serial(nullptr);
     ASSERT_TRUE(OpenAt9600(serial, port));
-    tester.Send(Pattern(600));  // fills the ring and leaves the rest in the driver
+    const std::string sent = Pattern(600);
+    tester.Send(sent);  // fills the ring and leaves the rest in the driver
     ASSERT_TRUE(tester.WaitSent(5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_FALSE(serial.IsEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return tester.Unread() == sent.size() - kRingHolds; }))
+        << "the ring did not fill up: " << tester.Unread() << " bytes unread";
     EXPECT_TRUE(serial.Purge());
     EXPECT_TRUE(serial.IsEmpty());
+    EXPECT_EQ(0u, tester.Unread()) << "bytes left in the driver would come in later";
     // Only what comes after the purge can be taken.
     tester.Send("after");
     EXPECT_EQ("after", TakeBytes(serial, 5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(serial.IsEmpty());
+    EXPECT_EQ(0u, tester.Unread());
 }
 
 TEST_F(SerialPortTest, CloseWithAReadPendingEndsTheThreadAndFreesThePort)

@@ -96,9 +96,7 @@ bool IsLink(const std::string& path)
 
 bool WaitForLink(const std::string& path)
 {
-    for (int i = 0; i < 500 && !IsLink(path); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return IsLink(path);
+    return testing_support::WaitUntil([&path] { return IsLink(path); });
 }
 
 std::string Frame(const std::string& address, const std::string& command)

@@ -3,6 +3,7 @@
 
 #include "platform/codepage.h"
 #include "simulated_tester.h"
+#include "support/test_support.h"
 #include "tester/tester_protocol.h"
 
 using testersim::Reply;
@@ -100,4 +101,28 @@ TEST_F(SimulatorTest, IgnoresFramesATesterWouldReject)
     for (const testersim::ReceivedFrame& frame : tester.Frames())
         EXPECT_FALSE(frame.accepted) << frame.wire;
     EXPECT_FALSE(serial.WaitForData(200));
+}
+
+TEST_F(SimulatorTest, CountsUnreadBytesAndStreamsItsBytesOverAndOver)
+{
+    link.OpenPort(0);  // nobody reads the line now
+    const std::string waiting(100, 'u');
+    tester.Send(waiting);
+    ASSERT_TRUE(tester.WaitSent(5000));
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return tester.Unread() == waiting.size(); }))
+        << tester.Unread();
+
+    SerialPort serial(nullptr);
+    ASSERT_TRUE(serial.Open(static_cast<uint8_t>(port), 9600, 8, 0, 0, 0));
+    EXPECT_EQ(waiting, TakeBytes(serial, waiting.size()));
+    EXPECT_EQ(0u, tester.Unread());
+
+    // Far longer than the case: the simulator stops streaming when it is stopped.
+    tester.Script("ID", Reply::Stream("abc", 60000));
+    const std::string id("\x02" "FAR\x17" "001\x17" "ID3E43\x03");
+    ASSERT_TRUE(serial.Write(id.data(), id.size()));
+    std::string expected;
+    while (expected.size() < 900)
+        expected += "abc";
+    EXPECT_EQ(expected, TakeBytes(serial, expected.size()));
 }

@@ -26,6 +26,17 @@ std::string WithCrc(const std::string& text)
     return text + crc;
 }
 
+// The window's thread waits in an exchange, so whatever the tester does, the exchange ends by
+// its limit: twice the limit leaves room for a slow machine, none for a limit that starts again.
+void ExpectWithinTwice(int limitMs, std::chrono::steady_clock::time_point start)
+{
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+    EXPECT_LT(took, 2 * limitMs) << "the exchange took " << took << " ms, its limit is " << limitMs
+                                 << " ms";
+}
+
 }  // namespace
 
 class TesterProtocolTest : public LinkedTester {
@@ -127,12 +138,48 @@ TEST_F(TesterProtocolTest, EveryReplyShapeEndsInItsResultCode)
         wxString answer = "before";
         // Short where the time-out is the point, generous where a reply must get through.
         const int limit = c.code == TesterProtocol::Timeout ? 300 : 2000;
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(c.code, link.SendCommand("ID", answer, limit));
+        ExpectWithinTwice(limit, start);
         EXPECT_EQ(c.answer == kept ? wxString("before") : Text(c.answer), answer);
         // The tester has finished this reply before the next case starts.
         ASSERT_TRUE(tester.WaitForFrames(++frames, 5000));
     }
 }
+
+// A tester that keeps sending long after the limit, in each way that never completes a frame.
+// Each case runs alone: the simulator is still sending when the case ends.
+struct EndlessSender {
+    const char* name;
+    Reply reply;
+};
+
+void PrintTo(const EndlessSender& sender, std::ostream* os) { *os << sender.name; }
+
+constexpr int kSenderLimitMs = 300;
+constexpr int kSendingMs = 10 * kSenderLimitMs;
+
+const EndlessSender kEndlessSenders[] = {
+    {"FrameThatNeverEnds", Reply::Flood(kSendingMs)},
+    {"BytesThatNeverStartAFrame", Reply::Stream("noise\r\n", kSendingMs)},
+    {"FrameBegunAgainAndAgain", Reply::Stream(STX_ + "FAR" + ETB_ + "001" + ETB_, kSendingMs)},
+};
+
+class TesterKeepsSending : public LinkedTester,
+                           public ::testing::WithParamInterface<EndlessSender> {};
+
+TEST_P(TesterKeepsSending, ExchangeStillEndsByItsLimit)
+{
+    tester.Script("ID", GetParam().reply);
+    wxString answer = "kept";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(TesterProtocol::Timeout, link.SendCommand("ID", answer, kSenderLimitMs));
+    ExpectWithinTwice(kSenderLimitMs, start);
+    EXPECT_EQ("kept", answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tester, TesterKeepsSending, ::testing::ValuesIn(kEndlessSenders),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TesterProtocolTest, AddressRules)
 {

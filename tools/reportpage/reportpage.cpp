@@ -14,15 +14,14 @@
 
 #include "printdialogdriver.h"
 #include "report/printout.h"
-#include "sample_overhaul.h"
+#include "support/sample_records.h"
 
 namespace {
 
 // The sample with a manual verdict and an irregular high beam, so every part of the page shows.
-void Vary(report_samples::Overhaul& o)
+void Vary(samples::Overhaul& o)
 {
-    using report_samples::Beam;
-    o.device.DataScadenza = "31122027";
+    using samples::Beam;
     o.results.AltezzaAnab = "#80";
     o.results.AnabDx = Beam("R", "#R", 'R', 12500);
     o.results.AbbDx = Beam("N", "N", 'R', 48000);
@@ -77,7 +76,7 @@ public:
         const wxString folder = wxFileName(argv[1], "").GetPath();
         if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
             return 1;
-        report_samples::Overhaul o;
+        samples::Overhaul o;
         Vary(o);
 
         int failures = 0;

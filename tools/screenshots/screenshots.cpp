@@ -26,6 +26,7 @@
 #include "gui/frmMainGUI.h"
 #include "gui/frmMeasurementGUI.h"
 #include "resources/resources.h"
+#include "support/sample_records.h"
 
 namespace {
 
@@ -55,12 +56,18 @@ public:
     MeasurementSample() : frmMeasurementGUI(nullptr)
     {
         SetTitle(_("TAVO_ZEL9") + " Rinda: " + GetTitle());
-        const std::pair<wxTextCtrl*, const char*> values[] = {
-            {m_textManufacturer, "FIAT"},        {m_textModel, "PUNTO 1.2 8V"},
-            {m_textPlate, "AB123CD"},            {m_textChassis, "ZFA18800000123456"},
-            {m_textOperator, "Mario Rossi"},     {m_textEquipManufacturer, "TAVO Instruments"},
-            {m_textEquipModel, "ZEL9"},          {m_textHomologation, "OM 12345"},
-            {m_textSerial, "000123"},            {m_textSoftwareVersion, "1.04"},
+        const samples::Overhaul o;
+        const std::pair<wxTextCtrl*, wxString> values[] = {
+            {m_textManufacturer, o.vehicle.Fabbrica},
+            {m_textModel, o.vehicle.Tipo},
+            {m_textPlate, o.vehicle.Targa},
+            {m_textChassis, o.vehicle.Telaio},
+            {m_textOperator, o.results.Operatore},
+            {m_textEquipManufacturer, o.device.Marca},
+            {m_textEquipModel, o.device.Tipo},
+            {m_textHomologation, o.device.NumOmologa},
+            {m_textSerial, o.device.NumSerie},
+            {m_textSoftwareVersion, o.device.NumVersioneSoftware},
             {m_textExpiration, "31/12/2027"}};
         for (const auto& value : values)
             value.first->ChangeValue(value.second);
@@ -77,16 +84,17 @@ class ReportSample : public dlgReportGUI {
 public:
     ReportSample() : dlgReportGUI(nullptr)
     {
-        const std::pair<wxStaticText*, const char*> values[] = {
-            {m_valueCarManufacturer, "FIAT"},
-            {m_valueCarModel, "PUNTO 1.2 8V"},
-            {m_valueCarPlate, "AB123CD"},
-            {m_valueCarChassis, "ZFA18800000123456"},
-            {m_valueEquipManufacturer, "TAVO Instruments"},
-            {m_valueEquipModel, "ZEL9"},
-            {m_valueEquipHomologation, "OM 12345"},
-            {m_valueEquipSerial, "000123"},
-            {m_valueEquipSoftwareVersion, "1.04"},
+        const samples::Overhaul o;
+        const std::pair<wxStaticText*, wxString> values[] = {
+            {m_valueCarManufacturer, o.vehicle.Fabbrica},
+            {m_valueCarModel, o.vehicle.Tipo},
+            {m_valueCarPlate, o.vehicle.Targa},
+            {m_valueCarChassis, o.vehicle.Telaio},
+            {m_valueEquipManufacturer, o.device.Marca},
+            {m_valueEquipModel, o.device.Tipo},
+            {m_valueEquipHomologation, o.device.NumOmologa},
+            {m_valueEquipSerial, o.device.NumSerie},
+            {m_valueEquipSoftwareVersion, o.device.NumVersioneSoftware},
             {m_valueEquipExpiration, "31/12/2027"},
             {m_valueBeamHeight, "650 mm"},
             {m_valueBeamTilt, "1.2 %"},

@@ -10,6 +10,7 @@
 #include <pty.h>
 #include <stdlib.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <termios.h>
@@ -83,6 +84,15 @@ Reply Reply::Flood(int ms)
 {
     Reply r;
     r.kind = Kind::Flood;
+    r.floodMs = ms;
+    return r;
+}
+
+Reply Reply::Stream(std::string bytes, int ms)
+{
+    Reply r;
+    r.kind = Kind::Stream;
+    r.raw = std::move(bytes);
     r.floodMs = ms;
     return r;
 }
@@ -388,6 +398,20 @@ bool TesterSimulator::WaitSent(int timeoutMs) const
                               [&] { return m_outbox.empty() && !m_sending; });
 }
 
+size_t TesterSimulator::Unread() const
+{
+    if (m_slave < 0)
+        return 0;
+    // Written bytes reach the line's input queue a moment later; a poll that finds the queue
+    // empty waits for them, so a count of 0 means the program has read them all.
+    pollfd fd{m_slave, POLLIN, 0};
+    poll(&fd, 1, 0);
+    int count = 0;
+    if (ioctl(m_slave, FIONREAD, &count) != 0)
+        return 0;
+    return static_cast<size_t>(count);
+}
+
 void TesterSimulator::Run()
 {
     char buffer[512];
@@ -599,25 +623,10 @@ bool TesterSimulator::Transmit(const Reply& reply, const std::string& bodyText)
     if (reply.kind == Reply::Kind::Flood) {
         if (!WriteAll(reply.before + STX))
             return false;
-        std::string chunk(256, 'A');
-        for (size_t i = 0; i < chunk.size(); ++i)
-            chunk[i] = static_cast<char>('A' + i % 26);  // never STX or ETX
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(reply.floodMs);
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  end - std::chrono::steady_clock::now()).count();
-            if (left <= 0)
-                return true;
-            pollfd fds[2] = {{m_stop, POLLIN, 0}, {m_master, POLLOUT, 0}};
-            if (poll(fds, 2, static_cast<int>(left)) > 0) {
-                if (fds[0].revents & POLLIN)
-                    return false;
-                if ((fds[1].revents & POLLOUT) &&
-                    write(m_master, chunk.data(), chunk.size()) < 0 && errno != EAGAIN)
-                    return false;
-            }
-        }
+        return Repeat("ABCDEFGHIJKLMNOPQRSTUVWXYZ", reply.floodMs);  // never STX or ETX
     }
+    if (reply.kind == Reply::Kind::Stream)
+        return WriteAll(reply.before) && Repeat(reply.raw, reply.floodMs);
 
     std::string wire;
     if (reply.kind == Reply::Kind::Raw) {
@@ -661,6 +670,37 @@ bool TesterSimulator::Transmit(const Reply& reply, const std::string& bodyText)
     if (reply.kind == Reply::Kind::HangUp)
         HangUpLine();
     return true;
+}
+
+// Writes the bytes over and over, as fast as the line takes them, until the time is up; a
+// write the line takes only in part goes on where it stopped, so the repetition stays exact.
+bool TesterSimulator::Repeat(const std::string& bytes, int ms)
+{
+    if (bytes.empty())
+        return Pause(ms);
+    std::string chunk;
+    while (chunk.size() < 256 + bytes.size())
+        chunk += bytes;
+    size_t offset = 0;  // into the first copy
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              end - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return true;
+        pollfd fds[2] = {{m_stop, POLLIN, 0}, {m_master, POLLOUT, 0}};
+        if (poll(fds, 2, static_cast<int>(left)) <= 0)
+            continue;
+        if (fds[0].revents & POLLIN)
+            return false;
+        if (!(fds[1].revents & POLLOUT))
+            continue;
+        const ssize_t n = write(m_master, chunk.data() + offset, chunk.size() - offset);
+        if (n > 0)
+            offset = (offset + static_cast<size_t>(n)) % bytes.size();
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+    }
 }
 
 bool TesterSimulator::Put(const std::string& bytes, bool paced)

@@ -33,6 +33,7 @@ struct Reply {
         Silence,  // no reply at all
         Raw,      // exactly the given bytes, no framing
         Flood,    // STX, then bytes without ETX for a while
+        Stream,   // the given bytes over and over for a while, no framing
         HangUp    // the first bytes of the reply frame, then the tester drops the line
     };
     enum class Crc { Right, LowerCase, Wrong };
@@ -46,14 +47,15 @@ struct Reply {
     int delayMs = 0;                         // pause before the first byte
     std::vector<size_t> pieces;              // sizes of the first pieces; the rest goes last
     int pauseMs = 0;                         // pause after each piece
-    std::string raw;                         // Raw: the bytes
-    int floodMs = 0;                         // Flood: how long the bytes keep coming
+    std::string raw;                         // Raw: the bytes; Stream: the bytes repeated
+    int floodMs = 0;                         // Flood, Stream: how long the bytes keep coming
     size_t hangUpAfter = 0;                  // HangUp: bytes of the reply sent before the drop
 
     static Reply Normal() { return Reply(); }
     static Reply Silence();
     static Reply Raw(std::string bytes);
     static Reply Flood(int ms);
+    static Reply Stream(std::string bytes, int ms);
     static Reply HangUpAfter(size_t bytes);
 
     Reply& WithBody(std::string text);
@@ -180,6 +182,9 @@ public:
     bool WaitForFrames(size_t count, int timeoutMs) const;
     // Waits until everything given to Send has been written.
     bool WaitSent(int timeoutMs) const;
+    // Bytes written to the line that the program has not read from it yet (they wait in the
+    // driver). Not after a scripted hang-up.
+    size_t Unread() const;
 
 private:
     bool Launch(const std::string& linkPath);
@@ -191,6 +196,7 @@ private:
     std::string StartBody(const ReceivedFrame& frame);
     std::string ResultsBody();
     bool Transmit(const Reply& reply, const std::string& bodyText);
+    bool Repeat(const std::string& bytes, int ms);
     bool Put(const std::string& bytes, bool paced);
     bool WriteAll(const std::string& bytes);
     bool Pause(int ms);

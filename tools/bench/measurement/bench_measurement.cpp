@@ -11,6 +11,7 @@
 
 #include "bench_util.h"
 #include "measurement/overhaul.h"
+#include "support/sample_records.h"
 
 namespace {
 
@@ -74,9 +75,7 @@ int main(int argc, char** argv)
         }
     }
 
-    DeviceInfo device;
-    device.Marca = "ACME";
-    device.NumSerie = "SN42";
+    DeviceInfo device = samples::Tester();
     overhaul::SetExchangeFormat(false, device);
     const wxString work = MakeFolder(), exchange = MakeFolder();
     if (work.empty() || exchange.empty() || !wxSetWorkingDirectory(work)) {

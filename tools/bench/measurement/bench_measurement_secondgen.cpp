@@ -18,40 +18,12 @@
 #include "bench_util.h"
 #include "measurement/overhaul.h"
 #include "platform/codepage.h"
+#include "support/sample_records.h"
 
 namespace {
 
 const int kRounds = 300;
 const int kOpensslRounds = 30;
-
-void Fill(VehicleInfo& vehicle, DeviceInfo& device, MeasureResults& results)
-{
-    vehicle.ClasseVeicolo = "M";
-    vehicle.NumeroFari = 2;
-    vehicle.TipoFaroUnicoSx = 'M';
-    vehicle.TipoFaroDx = 'M';
-    device.Marca = "Zeta Strumenti";
-    device.Tipo = "ZL-9";
-    device.NumOmologa = "OM12345";
-    device.NumSerie = "SN0042";
-    device.NumVersioneSoftware = "2.10";
-    device.DataScadenza = "31122027";
-    device.NumVersioneProtocollo = "200";
-    device.DataVersioneProtocollo = "11082009";
-    device.TipoCollegamento = "DIR";
-    results.LimiteMinLuxAnab = 50;
-    results.LimiteMaxLuxAnab = 900;
-    results.LimiteMinLuxAbb = 1000;
-    results.LimiteMaxLuxAbb = 2500;
-    results.AltezzaAnab = "#700";
-    results.TipoAnab = "A";
-    for (BeamResult* beam : {&results.AnabDx, &results.AnabSx, &results.AbbDx, &results.AbbSx})
-        *beam = {"#R", "R", L'R', 12345};
-    results.DataMisura = "17122026";
-    results.InizioMisura = "101500";
-    results.FineMisura = "102030";
-    results.Operatore = wxString::FromUTF8("Niccolò Müller");
-}
 
 // Runs the program with the arguments, output to /dev/null, without a shell in between.
 bool Run(std::vector<std::string> args)
@@ -78,10 +50,7 @@ int main(int argc, char** argv)
 {
     wxInitializer initializer(argc, argv);
     const wxString keyFolder = argc > 1 ? wxString(argv[1]) : wxString(TAVO_TEST_KEY_DIR);
-    VehicleInfo vehicle;
-    DeviceInfo device;
-    MeasureResults results;
-    Fill(vehicle, device, results);
+    const samples::Overhaul o;
     const wxString note = wxString::FromUTF8("Altezza e tipo inseriti a mano: 5 €");
 
     std::vector<double> ours;
@@ -89,8 +58,8 @@ int main(int argc, char** argv)
     for (int round = 0; round <= kRounds; ++round) {
         buffer.Clear();
         const double start = bench::NowMs();
-        const int result = overhaul::AppendSecondGenerationLines(buffer, vehicle, device, results,
-                                                                 note, keyFolder);
+        const int result = overhaul::AppendSecondGenerationLines(buffer, o.vehicle, o.device,
+                                                                 o.results, note, keyFolder);
         const double elapsed = bench::NowMs() - start;
         if (result != overhaul::SIGN_OK) {
             std::fprintf(stderr, "signing failed with %d (key folder %s)\n", result,

@@ -12,7 +12,7 @@
 #include "bench_util.h"
 #include "bench_wx_app.h"
 #include "report/printout.h"
-#include "sample_overhaul.h"
+#include "support/sample_records.h"
 
 int main(int argc, char** argv)
 {
@@ -22,9 +22,9 @@ int main(int argc, char** argv)
     }
     wxInitAllImageHandlers();
 
-    report_samples::Overhaul o;
+    samples::Overhaul o;
     o.results.AnabDx.Orizz = "#R";
-    o.results.AbbSx = report_samples::Beam("N", "#I", 'I', 9000);
+    o.results.AbbSx = samples::Beam("N", "#I", 'I', 9000);
 
     wxBitmap bitmap(2100, 2970, 24);
     std::vector<double> times;

@@ -10,8 +10,11 @@
 #include "app/translationhelper.h"
 #include "support/test_support.h"
 #include "support/box_expect.h"
+#include "tests/gui/gui_test_util.h"
 
 using app_testing::ExpectBox;
+using app_testing::kWarningBox;
+using gui_test::LogCapture;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -157,6 +160,59 @@ TEST(TranslationHelper, FirstStartStoresTheSystemLanguage)
     EXPECT_EQ(ReadSettingsFile(catalogs.Ini()).DIR_FAR, "/srv/in");
 }
 
+TEST(TranslationHelper, FirstStartStoresAnyLanguageOfTheFormatByItsNumber)
+{
+    // German: 89 in the file's numbering, a language the program ships no catalog for but a
+    // station may add one.
+    SetSystemLanguage("de_DE.UTF-8");
+    Catalogs catalogs;
+    catalogs.AddLanguage("de");
+    WriteBytes(catalogs.Ini(), "[Paths]\nDIR_FAR=/srv/in\n");
+    auto helper = catalogs.Helper();
+    helper->Load();  // the locale itself may be missing on this machine
+    EXPECT_EQ(ReadBytes(catalogs.Ini()),
+              "[Paths]\nDIR_FAR=/srv/in\n[UserInterface]\nLanguage=89\n");
+    ASSERT_NE(helper->GetLocale(), nullptr);
+    EXPECT_EQ(helper->GetLocale()->GetLanguage(), wxLANGUAGE_GERMAN);
+}
+
+TEST(TranslationHelper, FirstStartThatCannotStoreTheLanguageSaysSoInIt)
+{
+    SetSystemLanguage("it_IT.UTF-8");
+    Catalogs catalogs;
+    catalogs.AddLanguage("it");
+    // The settings path taken by a folder: no write can succeed, even as root.
+    ASSERT_TRUE(wxMkdir(catalogs.Ini()));
+    auto helper = catalogs.Helper();
+    LogCapture log;
+    bool loaded = false;
+    wxTEST_DIALOG(loaded = helper->Load(),
+                  ExpectBox(wxString::FromUTF8("La lingua non è stata salvata: il file delle "
+                                               "impostazioni \"") +
+                                catalogs.Ini() + wxString::FromUTF8("\" non può essere scritto."),
+                            "Errore di configurazione", kWarningBox));
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
+    // The framework's own English complaint never reaches the operator.
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+}
+
+TEST(TranslationHelper, FileThatCannotBeReadGetsNoLanguage)
+{
+    SetSystemLanguage("it_IT.UTF-8");
+    Catalogs catalogs;
+    catalogs.AddLanguage("it");
+    // UTF-16 with one stray byte: read as empty, so the language looks not chosen yet.
+    const std::string bytes = std::string("\xFF\xFE[\0P\0]\0\n\0", 10) + "x";
+    WriteBytes(catalogs.Ini(), bytes);
+    auto helper = catalogs.Helper();
+    bool loaded = false;
+    EXPECT_NO_DIALOG(loaded = helper->Load());  // the settings store says it, once
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
+    EXPECT_EQ(ReadBytes(catalogs.Ini()), bytes);
+}
+
 TEST(TranslationHelper, UnrecognisedSystemStoresNothingAndLoadsNothing)
 {
     SetSystemLanguage("zz_QQ");
@@ -182,8 +238,9 @@ TEST(TranslationHelper, LanguageThatCannotBeLoadedKeepsTheCurrentLocale)
     ASSERT_TRUE(helper->Load());
     wxLocale* italian = helper->GetLocale();
 
-    // This framework's own numbers for English and Italian name other languages in the file.
-    for (long id : {0L, 123456L, static_cast<long>(wxLANGUAGE_ITALIAN),
+    // This framework's own numbers for English and Italian name other languages in the file,
+    // or none; a number the format does not have is left in the file as it is.
+    for (long id : {0L, 123456L, 234L, -3L, static_cast<long>(wxLANGUAGE_ITALIAN),
                     static_cast<long>(wxLANGUAGE_ENGLISH)}) {
         catalogs.WriteLanguage(id);
         bool loaded = true;
@@ -191,6 +248,7 @@ TEST(TranslationHelper, LanguageThatCannotBeLoadedKeepsTheCurrentLocale)
         EXPECT_FALSE(loaded) << id;
         EXPECT_EQ(helper->GetLocale(), italian);
         EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
+        EXPECT_EQ(ReadBytes(catalogs.Ini()), "[UserInterface]\nLanguage=" + std::to_string(id) + "\n");
     }
 }
 

@@ -148,32 +148,32 @@ TEST(TranslationHelper, LoadEnglishAddsNoCatalog)
 
 TEST(TranslationHelper, FirstStartStoresTheSystemLanguage)
 {
-    SetSystemLanguage("it_IT.UTF-8");
-    Catalogs catalogs;
-    catalogs.AddLanguage("it");
-    WriteBytes(catalogs.Ini(), "[Paths]\nDIR_FAR=/srv/in\n");
-    auto helper = catalogs.Helper();
-    EXPECT_TRUE(helper->Load());
-    EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
-    const std::string text = ReadBytes(catalogs.Ini());
-    EXPECT_NE(text.find("Language=110\n"), std::string::npos) << text;
-    EXPECT_EQ(ReadSettingsFile(catalogs.Ini()).DIR_FAR, "/srv/in");
-}
-
-TEST(TranslationHelper, FirstStartStoresAnyLanguageOfTheFormatByItsNumber)
-{
-    // German: 89 in the file's numbering, a language the program ships no catalog for but a
-    // station may add one.
-    SetSystemLanguage("de_DE.UTF-8");
-    Catalogs catalogs;
-    catalogs.AddLanguage("de");
-    WriteBytes(catalogs.Ini(), "[Paths]\nDIR_FAR=/srv/in\n");
-    auto helper = catalogs.Helper();
-    helper->Load();  // the locale itself may be missing on this machine
-    EXPECT_EQ(ReadBytes(catalogs.Ini()),
-              "[Paths]\nDIR_FAR=/srv/in\n[UserInterface]\nLanguage=89\n");
-    ASSERT_NE(helper->GetLocale(), nullptr);
-    EXPECT_EQ(helper->GetLocale()->GetLanguage(), wxLANGUAGE_GERMAN);
+    // Stored as its number in the file's numbering; German is a language the program ships no
+    // catalog for, but a station may add one (here the Italian catalog stands in for it).
+    struct Case {
+        const char* system;
+        const char* folder;
+        const char* stored;
+        int language;
+    };
+    const Case cases[] = {
+        {"it_IT.UTF-8", "it", "Language=110\n", wxLANGUAGE_ITALIAN},
+        {"de_DE.UTF-8", "de", "Language=89\n", wxLANGUAGE_GERMAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        SetSystemLanguage(c.system);
+        Catalogs catalogs;
+        catalogs.AddLanguage(c.folder);
+        WriteBytes(catalogs.Ini(), "[Paths]\nDIR_FAR=/srv/in\n");
+        auto helper = catalogs.Helper();
+        EXPECT_TRUE(helper->Load());
+        ASSERT_NE(helper->GetLocale(), nullptr);
+        EXPECT_EQ(helper->GetLocale()->GetLanguage(), c.language);
+        EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
+        EXPECT_EQ(ReadBytes(catalogs.Ini()),
+                  std::string("[Paths]\nDIR_FAR=/srv/in\n[UserInterface]\n") + c.stored);
+    }
 }
 
 TEST(TranslationHelper, FirstStartThatCannotStoreTheLanguageSaysSoInIt)

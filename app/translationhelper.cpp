@@ -1,5 +1,6 @@
 #include "app/translationhelper.h"
 
+#include <memory>
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/dir.h>
@@ -74,32 +75,30 @@ wxTranslationHelper::~wxTranslationHelper()
 long wxTranslationHelper::ReadLanguage(bool& unstored)
 {
     unstored = false;
-    if (m_useNativeConfig) {
-        // The framework's own store; the program never asks for it.
-        wxConfig store(m_app.GetAppName(), wxString(), wxString(), wxString(),
-                       wxCONFIG_USE_GLOBAL_FILE);
-        long language = ReadLanguageSetting(store);
-        if (language == wxLANGUAGE_UNKNOWN) {
-            language = SystemLanguage();
-            if (language == wxLANGUAGE_UNKNOWN)
-                return wxLANGUAGE_ENGLISH;
-            if (WriteLanguageSetting(store, static_cast<int>(language)))
-                store.Flush();
-        }
-        return language;
-    }
+    // The settings file, or (never asked for by the program) the framework's own store.
+    std::unique_ptr<wxConfig> native;
+    std::unique_ptr<SettingsFile> file;
+    if (m_useNativeConfig)
+        native = std::make_unique<wxConfig>(m_app.GetAppName(), wxString(), wxString(),
+                                            wxString(), wxCONFIG_USE_GLOBAL_FILE);
+    else
+        file = std::make_unique<SettingsFile>(m_configPath, m_app.GetAppName());
+    wxConfigBase& store = native ? static_cast<wxConfigBase&>(*native) : file->Config();
 
-    SettingsFile file(m_configPath, m_app.GetAppName());
-    long language = ReadLanguageSetting(file.Config());
+    long language = ReadLanguageSetting(store);
     if (language != wxLANGUAGE_UNKNOWN)
         return language;
     language = SystemLanguage();
     if (language == wxLANGUAGE_UNKNOWN)
         return wxLANGUAGE_ENGLISH;  // not stored: the next start asks the system again
     // A system language the format has no number for is used without being stored; so is any
-    // language while the file cannot be read (the settings store says so, once).
-    if (WriteLanguageSetting(file.Config(), static_cast<int>(language)))
-        unstored = file.Store() == SettingsWrite::Failed;
+    // language while the settings file cannot be read (the settings store says so, once).
+    if (WriteLanguageSetting(store, static_cast<int>(language))) {
+        if (native)
+            native->Flush();
+        else
+            unstored = file->Store() == SettingsWrite::Failed;
+    }
     return language;
 }
 

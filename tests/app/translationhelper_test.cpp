@@ -67,6 +67,7 @@ TEST(TranslationHelper, InstalledLanguagesFollowTheCatalogFolder)
     catalogs.AddLanguage("de", false);         // a language without our catalog
     catalogs.AddLanguage("not-a-language");
     catalogs.AddLanguage("en");                // English twice, both 58-like
+    catalogs.AddLanguage("kab");  // Kabyle: newer than the file's numbers, so never storable
     auto helper = catalogs.Helper();
 
     wxArrayString names;

@@ -118,7 +118,7 @@ TEST(StartUp, UsesTheSettingsFileBesideTheExecutableWhateverTheStart)
 std::vector<std::string> WindowNames(pid_t pid)
 {
     const std::string names =
-        Shell("for w in $(xdotool search --onlyvisible --pid " + std::to_string(pid) +
+        Shell("for w in $(xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
               " --name . 2>/dev/null); do xdotool getwindowname $w; done");
     std::vector<std::string> list;
     size_t start = 0;

@@ -41,6 +41,8 @@ public:
     }
 };
 
+// The application object of this test executable (the console test main starts whichever one
+// is registered), with the standard paths above.
 class SettingsTestApp : public wxAppConsole {
 public:
     wxAppTraits* CreateTraits() override { return new TestTraits; }

@@ -1,6 +1,7 @@
 #include "app/dlgsetup.h"
 
 #include <optional>
+#include <wx/fileconf.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -54,12 +55,21 @@ dlgSetupClass::~dlgSetupClass() = default;
 
 bool dlgSetupClass::LoadSettings()
 {
-    const SettingsValues values = ReadSettingsFile(m_iniPath);
+    SettingsFile file(m_iniPath);
+    const SettingsValues values = ReadSettings(file.Config());
     DIR_FAR = values.DIR_FAR;
     COMPort = values.COMPort;
     AutoStartOnSingleRev = values.AutoStartOnSingleRev;
     AutoCloseOnEnd = values.AutoCloseOnEnd;
-    return true;
+    if (file.Readable())
+        return true;
+    // The main window reads the settings once per run, through here.
+    gui::MessageBox(wxString::Format(_("The settings file \"%s\" cannot be read: the program "
+                                       "runs with the default settings and stores nothing in "
+                                       "it."),
+                                     m_iniPath),
+                    _("Configuration error"), wxOK | wxICON_EXCLAMATION);
+    return false;
 }
 
 bool dlgSetupClass::SaveSettings(long language)
@@ -69,8 +79,20 @@ bool dlgSetupClass::SaveSettings(long language)
     values.COMPort = COMPort;
     values.AutoStartOnSingleRev = AutoStartOnSingleRev;
     values.AutoCloseOnEnd = AutoCloseOnEnd;
-    WriteSettingsFile(m_iniPath, values, language);
-    return true;
+    wxString message;
+    switch (WriteSettingsFile(m_iniPath, values, language)) {
+    case SettingsWrite::Stored:
+        return true;
+    case SettingsWrite::Unreadable:
+        message = _("The settings were not stored: the settings file \"%s\" cannot be read.");
+        break;
+    case SettingsWrite::Failed:
+        message = _("The settings were not stored: the settings file \"%s\" cannot be written.");
+        break;
+    }
+    gui::MessageBox(wxString::Format(message, m_iniPath), _("Configuration error"),
+                    wxOK | wxICON_ERROR);
+    return false;
 }
 
 void dlgSetupClass::OnInit(wxInitDialogEvent& event)
@@ -122,7 +144,12 @@ void dlgSetupClass::OnBtnSave(wxCommandEvent&)
     if (chosen != wxNOT_FOUND && static_cast<size_t>(chosen) < m_languageIds.size())
         language = m_languageIds[chosen];
 
-    SaveSettings(language);
+    // Not stored: the language stays as it is, and a restart would change nothing. The port and
+    // options chosen hold until the program ends.
+    if (!SaveSettings(language)) {
+        EndModal(-1);
+        return;
+    }
     if (m_translationHelper)
         m_translationHelper->Load();
     // Translated only now, so the box speaks the language just chosen.

@@ -22,9 +22,11 @@ public:
                   const wxString& iniPath);
     ~dlgSetupClass() override;
 
-    // Reads the four settings from the settings file (defaults for what it lacks).
+    // Reads the four settings from the settings file (defaults for what it lacks). A file that
+    // cannot be read is said in a box; false then.
     bool LoadSettings();
-    // Writes the language and the three settings the dialog can change.
+    // Writes the language and the three settings the dialog can change. When they could not be
+    // stored a box says why; false then.
     bool SaveSettings(long language);
 
     wxString DIR_FAR;

@@ -1,8 +1,14 @@
 #include "app/settingsfile.h"
 
+#include <algorithm>
+#include <vector>
 #include <wx/convauto.h>
+#include <wx/ffile.h>
 #include <wx/fileconf.h>
+#include <wx/filefn.h>
 #include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 
 #include "app/languageids.h"
 
@@ -32,13 +38,82 @@ private:
     wxConvAuto m_read;
 };
 
+bool IsScalarValue(wchar_t c)
+{
+    const unsigned long value = static_cast<unsigned long>(c);
+    return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+}
+
+// Whether the file, when there is one, reads as text. The framework would take text that does
+// not decode after a byte-order mark for an empty file (and overwrite it at the next write),
+// and the converters let a lone surrogate or a value beyond Unicode through, which cannot be
+// written back. A file without a mark always decodes (as Latin-1 when it is no UTF-8).
+bool ReadsAsText(const wxString& iniPath)
+{
+    if (!wxFileExists(iniPath))
+        return true;
+    wxFFile file(iniPath, "rb");
+    std::vector<char> bytes;
+    if (!file.IsOpened())
+        return false;
+    char block[4096];
+    for (size_t got; (got = file.Read(block, sizeof block)) > 0;)
+        bytes.insert(bytes.end(), block, block + got);
+    if (file.Error())
+        return false;
+    if (bytes.empty())
+        return true;
+    // Empty but for its mark (which the converter, missing the text after it, does not take).
+    for (wxBOM mark : {wxBOM_UTF32BE, wxBOM_UTF32LE, wxBOM_UTF16BE, wxBOM_UTF16LE, wxBOM_UTF8}) {
+        size_t length = 0;
+        const char* chars = wxConvAuto::GetBOMChars(mark, &length);
+        if (bytes.size() == length && std::equal(bytes.begin(), bytes.end(), chars))
+            return true;
+    }
+
+    const SettingsConv conv;
+    const size_t length = conv.ToWChar(nullptr, 0, bytes.data(), bytes.size());
+    if (length == wxCONV_FAILED)
+        return false;
+    std::vector<wchar_t> text(length + 1);
+    if (conv.ToWChar(text.data(), text.size(), bytes.data(), bytes.size()) == wxCONV_FAILED)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (!IsScalarValue(text[i]))
+            return false;
+    return true;
+}
+
 }  // namespace
 
-std::unique_ptr<wxFileConfig> OpenSettingsFile(const wxString& iniPath, const wxString& appName)
+SettingsFile::SettingsFile(const wxString& iniPath, const wxString& appName)
 {
-    return std::make_unique<wxFileConfig>(appName, wxString(), iniPath, wxString(),
-                                          wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
-                                          SettingsConv());
+    wxLogNull quiet;
+    m_readable = ReadsAsText(iniPath);
+    if (m_readable) {
+        // Only the local file: the framework would otherwise read a second, system-wide file
+        // (/etc/<name>.conf) underneath it.
+        m_config = std::make_unique<wxFileConfig>(appName, wxString(), iniPath, wxString(),
+                                                  wxCONFIG_USE_LOCAL_FILE, SettingsConv());
+    } else {
+        // Empty and tied to no file, so nothing can ever be written over the operator's.
+        wxMemoryInputStream nothing(nullptr, 0);
+        m_config = std::make_unique<wxFileConfig>(nothing);
+    }
+}
+
+SettingsFile::~SettingsFile()
+{
+    wxLogNull quiet;  // the framework writes unsaved changes again here, and may complain
+    m_config.reset();
+}
+
+SettingsWrite SettingsFile::Store()
+{
+    if (!m_readable)
+        return SettingsWrite::Unreadable;
+    wxLogNull quiet;
+    return m_config->Flush() ? SettingsWrite::Stored : SettingsWrite::Failed;
 }
 
 int ReadLanguageSetting(wxConfigBase& store)
@@ -62,37 +137,44 @@ bool WriteLanguageSetting(wxConfigBase& store, int language)
     return true;
 }
 
-SettingsValues ReadSettingsFile(const wxString& iniPath)
+SettingsValues ReadSettings(wxConfigBase& config)
 {
+    wxLogNull quiet;  // a value that is not a boolean has its default, without a word
     SettingsValues values;
-    auto config = OpenSettingsFile(iniPath);
+    config.SetPath("/Paths");
+    values.DIR_FAR = config.Read("DIR_FAR", kDefaultDirFar);
 
-    config->SetPath("/Paths");
-    values.DIR_FAR = config->Read("DIR_FAR", kDefaultDirFar);
-
-    config->SetPath("/Communication");
+    config.SetPath("/Communication");
     long port = 1;
-    config->Read("COMPort", &port, 1L);
+    config.Read("COMPort", &port, 1L);
     values.COMPort = static_cast<uint8_t>(port & 0xFF);
 
-    config->SetPath("/Options");
-    config->Read("AutoStartOnSingleRev", &values.AutoStartOnSingleRev, false);
-    config->Read("AutoCloseOnEnd", &values.AutoCloseOnEnd, false);
+    config.SetPath("/Options");
+    config.Read("AutoStartOnSingleRev", &values.AutoStartOnSingleRev, false);
+    config.Read("AutoCloseOnEnd", &values.AutoCloseOnEnd, false);
     return values;
 }
 
-void WriteSettingsFile(const wxString& iniPath, const SettingsValues& values, long language)
+SettingsValues ReadSettingsFile(const wxString& iniPath)
 {
-    auto config = OpenSettingsFile(iniPath);
+    SettingsFile file(iniPath);
+    return ReadSettings(file.Config());
+}
 
-    WriteLanguageSetting(*config, static_cast<int>(language));
+SettingsWrite WriteSettingsFile(const wxString& iniPath, const SettingsValues& values,
+                                long language)
+{
+    SettingsFile file(iniPath);
+    wxFileConfig& config = file.Config();
 
-    config->SetPath("/Communication");
-    config->Write("COMPort", static_cast<long>(values.COMPort));
+    WriteLanguageSetting(config, static_cast<int>(language));
 
-    config->SetPath("/Options");
-    config->Write("AutoStartOnSingleRev", values.AutoStartOnSingleRev ? 1L : 0L);
-    config->Write("AutoCloseOnEnd", values.AutoCloseOnEnd ? 1L : 0L);
+    config.SetPath("/Communication");
+    config.Write("COMPort", static_cast<long>(values.COMPort));
 
-    config->Flush();
+    config.SetPath("/Options");
+    config.Write("AutoStartOnSingleRev", values.AutoStartOnSingleRev ? 1L : 0L);
+    config.Write("AutoCloseOnEnd", values.AutoCloseOnEnd ? 1L : 0L);
+
+    return file.Store();
 }

@@ -12,6 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
 
+#include "app/languageids.h"
 #include "app/settingsfile.h"
 #include "gui/messagebox.h"
 
@@ -71,35 +72,52 @@ wxTranslationHelper::~wxTranslationHelper()
     delete m_locale;
 }
 
-long wxTranslationHelper::ReadLanguage()
+long wxTranslationHelper::ReadLanguage(bool& unstored)
 {
+    unstored = false;
     // The settings file, or (never asked for by the program) the framework's own store.
-    std::unique_ptr<wxConfigBase> store;
+    std::unique_ptr<wxConfig> native;
+    std::unique_ptr<SettingsFile> file;
     if (m_useNativeConfig)
-        store = std::make_unique<wxConfig>(m_app.GetAppName(), wxString(), wxString(), wxString(),
-                                           wxCONFIG_USE_GLOBAL_FILE);
+        native = std::make_unique<wxConfig>(m_app.GetAppName(), wxString(), wxString(),
+                                            wxString(), wxCONFIG_USE_GLOBAL_FILE);
     else
-        store = OpenSettingsFile(m_configPath, m_app.GetAppName());
+        file = std::make_unique<SettingsFile>(m_configPath, m_app.GetAppName());
+    wxConfigBase& store = native ? static_cast<wxConfigBase&>(*native) : file->Config();
 
-    long language = ReadLanguageSetting(*store);
-    if (language == wxLANGUAGE_UNKNOWN) {
-        const int system = SystemLanguage();
-        if (system == wxLANGUAGE_UNKNOWN) {
-            language = wxLANGUAGE_ENGLISH;  // not stored: the next start asks the system again
-        } else {
-            language = system;
-            // A system language the format has no number for is used without being stored.
-            if (WriteLanguageSetting(*store, system))
-                store->Flush();
-        }
+    long language = ReadLanguageSetting(store);
+    if (language != wxLANGUAGE_UNKNOWN)
+        return language;
+    language = SystemLanguage();
+    if (language == wxLANGUAGE_UNKNOWN)
+        return wxLANGUAGE_ENGLISH;  // not stored: the next start asks the system again
+    // A system language the format has no number for is used without being stored; so is any
+    // language while the settings file cannot be read (the settings store says so, once).
+    if (WriteLanguageSetting(store, static_cast<int>(language))) {
+        if (native)
+            native->Flush();
+        else
+            unstored = file->Store() == SettingsWrite::Failed;
     }
     return language;
 }
 
 bool wxTranslationHelper::Load()
 {
-    const long language = ReadLanguage();
+    bool unstored = false;
+    const long language = ReadLanguage(unstored);
+    const bool loaded = SetUpLocale(language);
+    // Said once the catalogs are in force, so in the language just set up.
+    if (unstored)
+        gui::MessageBox(wxString::Format(_("The language was not stored: the settings file "
+                                           "\"%s\" cannot be written."),
+                                         m_configPath),
+                        _("Configuration error"), wxOK | wxICON_EXCLAMATION);
+    return loaded;
+}
 
+bool wxTranslationHelper::SetUpLocale(long language)
+{
     wxArrayString names;
     wxArrayLong ids;
     GetInstalledLanguages(names, ids);
@@ -155,7 +173,8 @@ void wxTranslationHelper::GetInstalledLanguages(wxArrayString& names, wxArrayLon
     for (bool more = dir.GetFirst(&name, "*", wxDIR_DIRS | wxDIR_HIDDEN); more;
          more = dir.GetNext(&name)) {
         const wxLanguageInfo* info = PlainLanguage(wxLocale::FindLanguageInfo(name));
-        if (!info)
+        // A language the settings file has no number for could be chosen but never stored.
+        if (!info || LanguageToSettings(info->Language) < 0)
             continue;
         const wxString folder = m_searchPath + wxFILE_SEP_PATH + name;
         const wxString catalog = folder + wxFILE_SEP_PATH + m_app.GetAppName() + ".mo";

@@ -22,18 +22,22 @@ public:
     void SetConfigPath(const wxString& path) { m_configPath = path; }
 
     // Reads (and on the first start stores) the language and sets up its locale and catalogs.
-    // False when the language is not installed or the system cannot set the locale up.
+    // False when the language is not installed or the system cannot set the locale up. A
+    // first-start language that cannot be written to the settings file is said in a box.
     bool Load();
 
     // The languages that can be chosen: English when the system language is recognised, then
-    // every sub-folder of the catalog folder that names a language and holds our catalog.
+    // every sub-folder of the catalog folder that names a language the settings file can store
+    // and holds our catalog.
     void GetInstalledLanguages(wxArrayString& names, wxArrayLong& ids);
 
     wxLocale* GetLocale() const { return m_locale; }
     const wxString& GetSearchPath() const { return m_searchPath; }
 
 private:
-    long ReadLanguage();
+    // unstored: the system's language was to be stored on the first start and could not be.
+    long ReadLanguage(bool& unstored);
+    bool SetUpLocale(long language);
 
     wxApp& m_app;
     wxString m_searchPath;

@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
 
 #include "app/dlgsetup.h"
+#include "app/settingsfile.h"
 #include "app/translationhelper.h"
 #include "support/test_support.h"
 #include "support/box_expect.h"
@@ -16,6 +18,8 @@
 
 using app_testing::Click;
 using app_testing::ExpectBox;
+using app_testing::kErrorBox;
+using app_testing::kWarningBox;
 using app_testing::RunModal;
 using app_testing::TestSetup;
 using testing_support::ReadBytes;
@@ -197,6 +201,36 @@ TEST(SetupDialog, OnlySaveStoresWhatTheOperatorChanged)
     }
 }
 
+// A station's file with one byte its byte-order mark does not allow: read as defaults, said
+// once when the settings are read, and never written.
+TEST(SetupDialog, FileThatCannotBeReadIsSaidOnceAndNeverWritten)
+{
+    TempDir dir;
+    const wxString ini = dir.File("TAVO_ZEL9.ini");
+    const std::string bytes = "\xEF\xBB\xBF; lane 2\n[Paths]\nDIR_FAR=/srv/in\n[Station]\n"
+                              "Name=Citt\xE0\n[Communication]\nCOMPort=3\n";
+    ASSERT_TRUE(WriteBytes(ini, bytes));
+    std::unique_ptr<TestSetup> setup;
+    wxTEST_DIALOG(setup = std::make_unique<TestSetup>(nullptr, nullptr, ini),
+                  ExpectBox("The settings file \"" + ini + "\" cannot be read: the program runs "
+                            "with the default settings and stores nothing in it.",
+                            "Configuration error", kWarningBox));
+    EXPECT_EQ(setup->DIR_FAR, "C:\\TAVO\\DIR_FAR");
+    EXPECT_EQ(setup->COMPort, 1);
+
+    int result = 0;
+    result = RunModal(*setup, [&] {
+        setup->m_checkAutoCloseOnEnd->SetValue(true);
+        wxTEST_DIALOG(Click(setup->m_btnSave),
+                      ExpectBox("The settings were not stored: the settings file \"" + ini +
+                                    "\" cannot be read.",
+                                "Configuration error", kErrorBox));
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(setup->AutoCloseOnEnd);  // in force until the program ends
+    EXPECT_EQ(ReadBytes(ini), bytes);
+}
+
 TEST(SetupDialog, MissingCatalogFolderIsReportedBeforeTheDialogShows)
 {
     setenv("LC_ALL", "C.UTF-8", 1);
@@ -285,6 +319,47 @@ TEST_F(InstalledLanguages, SavingAnotherLanguageLoadsItAndAsksForARestartInIt)
     EXPECT_EQ(setup.m_choicePort->GetString(setup.EntryOf(port)),
               wxString::Format("Porta seriale COM%u", port));
     EXPECT_EQ(setup.m_comboLanguage->GetSelection(), EntryOf(setup, wxLANGUAGE_ITALIAN));
+}
+
+TEST_F(InstalledLanguages, GermanIsStoredAndReadBack)
+{
+    TestSetup setup(nullptr, helper.get(), Ini());
+    int result = 0;
+    result = RunModal(setup, [&] {
+        setup.m_comboLanguage->SetSelection(EntryOf(setup, wxLANGUAGE_GERMAN));
+        wxTEST_DIALOG(Click(setup.m_btnSave),
+                      wxExpectModal<wxMessageDialog>(wxID_OK).Describe("restart box"));
+    });
+    EXPECT_EQ(result, -1);
+    const std::string text = ReadBytes(Ini());
+    EXPECT_NE(text.find("Language=89\n"), std::string::npos) << text;
+    SettingsFile file(Ini());
+    EXPECT_EQ(ReadLanguageSetting(file.Config()), wxLANGUAGE_GERMAN);
+    // The language in force, and the one the next showing selects.
+    ASSERT_NE(helper->GetLocale(), nullptr);
+    EXPECT_EQ(helper->GetLocale()->GetLanguage(), wxLANGUAGE_GERMAN);
+    setup.InitDialog();
+    EXPECT_EQ(setup.m_comboLanguage->GetSelection(), EntryOf(setup, wxLANGUAGE_GERMAN));
+}
+
+TEST_F(InstalledLanguages, SaveThatCannotWriteSaysTheSettingsWereNotStored)
+{
+    // The settings path taken by a folder: no write can succeed, even as root.
+    const wxString ini = m_dir.File("blocked.ini");
+    ASSERT_TRUE(wxMkdir(ini));
+    TestSetup setup(nullptr, helper.get(), ini);
+    int result = 0;
+    result = RunModal(setup, [&] {
+        setup.m_comboLanguage->SetSelection(EntryOf(setup, wxLANGUAGE_ITALIAN));
+        // Only this box: no restart would bring the language, nothing was stored.
+        wxTEST_DIALOG(Click(setup.m_btnSave),
+                      ExpectBox("The settings were not stored: the settings file \"" + ini +
+                                    "\" cannot be written.",
+                                "Configuration error", kErrorBox));
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(helper->GetLocale()->GetLanguage(), wxLANGUAGE_ENGLISH);
+    EXPECT_TRUE(wxDirExists(ini));
 }
 
 }  // namespace

@@ -1,18 +1,64 @@
 #include <gtest/gtest.h>
+#include <functional>
+#include <wx/app.h>
+#include <wx/apptrait.h>
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
+#include <wx/stdpaths.h>
 
 #include "app/languageids.h"
 #include "app/settingsfile.h"
 #include "support/test_support.h"
 #include "tests/app/tolerated_asserts.h"
+#include "tests/gui/gui_test_util.h"
 
+using gui_test::LogCapture;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
 namespace {
+
+// The framework's system-wide configuration folder (/etc), moved into a test's own folder while
+// g_configDir names one, so a test can see whether a file there is read.
+wxString g_configDir;
+
+class TestPaths : public wxStandardPaths {
+public:
+    wxString GetConfigDir() const override
+    {
+        return g_configDir.empty() ? wxStandardPaths::GetConfigDir() : g_configDir;
+    }
+};
+
+class TestTraits : public wxConsoleAppTraits {
+public:
+    wxStandardPaths& GetStandardPaths() override
+    {
+        static TestPaths paths;
+        return paths;
+    }
+};
+
+// The application object of this test executable (the console test main starts whichever one
+// is registered), with the standard paths above.
+class SettingsTestApp : public wxAppConsole {
+public:
+    wxAppTraits* CreateTraits() override { return new TestTraits; }
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(SettingsTestApp);
+
+namespace {
+
+std::string Bytes(const wxString& text, const wxMBConv& conv)
+{
+    const wxCharBuffer bytes = text.mb_str(conv);
+    return std::string(bytes.data(), bytes.length());
+}
 
 void ExpectDefaults(const SettingsValues& v)
 {
@@ -128,41 +174,64 @@ TEST(SettingsFile, SaveCreatesMissingFileWithoutDirFar)
 
 TEST(SettingsFile, LanguageNumbersAreTheFormatsNotTheFrameworks)
 {
-    // The file's numbers: 1 not chosen, 58 English, 110 Italian. This framework's own constants
-    // for English and Italian differ and name other languages (or none) in the file.
+    // The file's numbers are the positions in the older framework's list; this framework's own
+    // constants differ (its English and Italian name other languages, or none, in the file).
+    // The language each number names is checked by its code, which both versions share.
     struct Case {
         long stored;
-        int language;
+        const char* code;  // the language's canonical name; nullptr: no language
     };
     const Case cases[] = {
-        {1, wxLANGUAGE_UNKNOWN},
-        {58, wxLANGUAGE_ENGLISH},
-        {110, wxLANGUAGE_ITALIAN},
-        {static_cast<long>(wxLANGUAGE_ENGLISH), kLanguageNotInSettings},
-        {static_cast<long>(wxLANGUAGE_ITALIAN), kLanguageNotInSettings},
-        {59, kLanguageNotInSettings},
-        {-5, kLanguageNotInSettings},
+        {2, "ab"},      {44, "ca"},  {58, "en"},     {59, "en_GB"},  {80, "fr"},
+        {89, "de"},     {90, "de_AT"}, {110, "it"},  {111, "it_CH"}, {114, "kn"},
+        {151, "pl"},    {153, "pt_BR"}, {158, "ru"}, {178, "es"},     {193, "es_PY"},
+        {201, "sv"},    {233, "zu"},
+        {0, nullptr},   {-5, nullptr}, {234, nullptr}, {static_cast<long>(wxLANGUAGE_ITALIAN), nullptr},
     };
     TempDir dir;
     const wxString ini = dir.File("l.ini");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        EXPECT_EQ(LanguageFromSettings(c.stored), c.language);
+        const int language = LanguageFromSettings(c.stored);
+        if (c.code) {
+            const wxLanguageInfo* info = wxLocale::GetLanguageInfo(language);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->CanonicalName, c.code);
+        } else if (c.stored != 0) {
+            EXPECT_EQ(language, kLanguageNotInSettings);
+        }
         WriteBytes(ini, "[UserInterface]\nLanguage=" + std::to_string(c.stored) + "\n");
-        EXPECT_EQ(ReadLanguageSetting(*OpenSettingsFile(ini)), c.language);
+        SettingsFile file(ini);
+        EXPECT_EQ(ReadLanguageSetting(file.Config()), language);
     }
-    EXPECT_EQ(ReadLanguageSetting(*OpenSettingsFile(dir.File("missing.ini"))), wxLANGUAGE_UNKNOWN);
+    EXPECT_EQ(LanguageFromSettings(1), wxLANGUAGE_UNKNOWN);
+    EXPECT_EQ(LanguageFromSettings(0), wxLANGUAGE_DEFAULT);
+    SettingsFile missing(dir.File("missing.ini"));
+    EXPECT_EQ(ReadLanguageSetting(missing.Config()), wxLANGUAGE_UNKNOWN);
 
-    // Written back as the file's numbers; a language without one leaves the entry alone.
+    // Every number is written back as itself, but for the two this framework folds into one
+    // language (traditional Chinese and Chinese of Taiwan, Spanish and modern Spanish).
+    for (long number = 0; number < 234; ++number) {
+        const long back = LanguageToSettings(LanguageFromSettings(number));
+        if (number == 51)
+            EXPECT_EQ(back, 47);
+        else if (number == 190)
+            EXPECT_EQ(back, 178);
+        else
+            EXPECT_EQ(back, number);
+    }
+
+    // Written as the file's numbers; a language the format has none for leaves the entry alone.
     for (const auto& [language, line] :
          {std::pair<int, const char*>{wxLANGUAGE_ENGLISH, "Language=58"},
+          {wxLANGUAGE_GERMAN, "Language=89"},
           {wxLANGUAGE_ITALIAN, "Language=110"},
-          {wxLANGUAGE_GERMAN, "Language=110"}}) {
-        WriteSettingsFile(ini, SettingsValues(), language);
+          {wxLANGUAGE_KABYLE, "Language=110"},
+          {wxLANGUAGE_ITALIAN_ITALY, "Language=110"}}) {
+        EXPECT_EQ(WriteSettingsFile(ini, SettingsValues(), language), SettingsWrite::Stored);
         EXPECT_NE(ReadBytes(ini).find(line), std::string::npos) << line << " in\n" << ReadBytes(ini);
     }
-    EXPECT_EQ(LanguageToSettings(wxLANGUAGE_GERMAN), -1);
-    EXPECT_EQ(LanguageToSettings(wxLANGUAGE_ITALIAN_ITALY), -1);
+    EXPECT_EQ(LanguageToSettings(wxLANGUAGE_KABYLE), -1);
 }
 
 TEST(SettingsFile, EveryEncodingReadsBackAfterAWrite)
@@ -174,8 +243,7 @@ TEST(SettingsFile, EveryEncodingReadsBackAfterAWrite)
                                              "[Communication]\nCOMPort=3\n"
                                              "[Options]\nAutoCloseOnEnd=1\n");
     const auto encode = [](const wxString& t, const wxMBConv& conv, const std::string& mark) {
-        const wxCharBuffer bytes = t.mb_str(conv);
-        return mark + std::string(bytes.data(), bytes.length());
+        return mark + Bytes(t, conv);
     };
     struct Case {
         const char* what;
@@ -204,10 +272,143 @@ TEST(SettingsFile, EveryEncodingReadsBackAfterAWrite)
         EXPECT_EQ(back.DIR_FAR, read.DIR_FAR);
         EXPECT_EQ(back.COMPort, read.COMPort);
         EXPECT_EQ(back.AutoCloseOnEnd, read.AutoCloseOnEnd);
-        const auto config = OpenSettingsFile(ini);
-        EXPECT_EQ(ReadLanguageSetting(*config), wxLANGUAGE_ITALIAN);
-        EXPECT_EQ(config->Read("/Station/Name", "<none>"),
+        SettingsFile file(ini);
+        EXPECT_EQ(ReadLanguageSetting(file.Config()), wxLANGUAGE_ITALIAN);
+        EXPECT_EQ(file.Config().Read("/Station/Name", "<none>"),
                   empty ? wxString("<none>") : wxString(L"Linea \u20AC2"));
+    }
+}
+
+TEST(SettingsFile, TextThatDoesNotDecodeIsNeverWritten)
+{
+    // A station's file, each time with one byte or value its byte-order mark does not allow.
+    // Writing over it would lose DIR_FAR, the comments and the other groups.
+    const wxString head = "; lane 2\n[Paths]\nDIR_FAR=/srv/tavo/in\n[Station]\nName=Lane ";
+    const wxString rest = "2\n[Communication]\nCOMPort=3\n[Options]\nAutoCloseOnEnd=1\n";
+    const wxMBConvUTF16LE utf16;
+    const wxMBConvUTF32LE utf32;
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"UTF-16 with one stray byte", "\xFF\xFE" + Bytes(head + rest, utf16) + "A"},
+        {"UTF-16 with a lone surrogate",
+         "\xFF\xFE" + Bytes(head, utf16) + std::string("\x00\xD8", 2) + Bytes(rest, utf16)},
+        {"UTF-16 with a lone second half",
+         "\xFF\xFE" + Bytes(head, utf16) + std::string("\x00\xDC", 2) + Bytes(rest, utf16)},
+        {"UTF-8 with a mark and one Latin-1 byte",
+         "\xEF\xBB\xBF" + Bytes(head, wxConvUTF8) + "\xE0" + Bytes(rest, wxConvUTF8)},
+        {"UTF-32 with a value above U+10FFFF",
+         std::string("\xFF\xFE\x00\x00", 4) + Bytes(head, utf32) +
+             std::string("\x00\x00\x11\x00", 4) + Bytes(rest, utf32)},
+        {"a UTF-16 mark and one byte", "\xFF\xFE" "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const wxString ini = dir.File("TAVO_ZEL9.ini");
+        ASSERT_TRUE(WriteBytes(ini, c.bytes));
+        LogCapture log;
+        {
+            SettingsFile file(ini);
+            EXPECT_FALSE(file.Readable());
+        }
+        ExpectDefaults(ReadSettingsFile(ini));
+
+        SettingsValues values;
+        values.COMPort = 7;
+        EXPECT_EQ(WriteSettingsFile(ini, values, wxLANGUAGE_GERMAN), SettingsWrite::Unreadable);
+        {
+            // The first start's language goes the same way.
+            SettingsFile file(ini, "TAVO_ZEL9");
+            ASSERT_TRUE(WriteLanguageSetting(file.Config(), wxLANGUAGE_ITALIAN));
+            EXPECT_EQ(file.Store(), SettingsWrite::Unreadable);
+        }
+        EXPECT_EQ(ReadBytes(ini), c.bytes);
+        EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+    }
+
+    // The same files without the bad byte are read and written as ever.
+    for (const std::string& good :
+         {"\xFF\xFE" + Bytes(head + rest, utf16), "\xEF\xBB\xBF" + Bytes(head + rest, wxConvUTF8),
+          std::string("\xFF\xFE\x00\x00", 4) + Bytes(head + rest, utf32)}) {
+        TempDir dir;
+        const wxString ini = dir.File("TAVO_ZEL9.ini");
+        ASSERT_TRUE(WriteBytes(ini, good));
+        EXPECT_TRUE(SettingsFile(ini).Readable());
+        SettingsValues values = ReadSettingsFile(ini);
+        EXPECT_EQ(values.DIR_FAR, "/srv/tavo/in");
+        values.COMPort = 7;
+        EXPECT_EQ(WriteSettingsFile(ini, values, wxLANGUAGE_GERMAN), SettingsWrite::Stored);
+        EXPECT_EQ(ReadSettingsFile(ini).COMPort, 7);
+        EXPECT_EQ(ReadSettingsFile(ini).DIR_FAR, "/srv/tavo/in");
+    }
+}
+
+TEST(SettingsFile, AWriteThatFailsSaysSoAndNothingElse)
+{
+    // Where the file cannot be written (the tests run as root, so no permission would stop them).
+    struct Case {
+        const char* what;
+        std::function<wxString(const TempDir&)> make;
+    };
+    const Case cases[] = {
+        {"the settings path is a folder",
+         [](const TempDir& dir) {
+             wxMkdir(dir.File("TAVO_ZEL9.ini"));
+             return dir.File("TAVO_ZEL9.ini");
+         }},
+        {"its folder is missing", [](const TempDir& dir) { return dir.File("gone/TAVO_ZEL9.ini"); }},
+        {"its folder is a file",
+         [](const TempDir& dir) {
+             WriteBytes(dir.File("plain"), "not a folder\n");
+             return dir.File("plain/TAVO_ZEL9.ini");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const wxString ini = c.make(dir);
+        LogCapture log;
+        ExpectDefaults(ReadSettingsFile(ini));
+        EXPECT_EQ(WriteSettingsFile(ini, SettingsValues(), wxLANGUAGE_ITALIAN),
+                  SettingsWrite::Failed);
+        {
+            SettingsFile file(ini, "TAVO_ZEL9");
+            EXPECT_TRUE(file.Readable());
+            ASSERT_TRUE(WriteLanguageSetting(file.Config(), wxLANGUAGE_ITALIAN));
+            EXPECT_EQ(file.Store(), SettingsWrite::Failed);
+        }
+        // The framework's own complaints would reach the operator as its English pop-ups.
+        EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+    }
+}
+
+TEST(SettingsFile, OnlyTheFileBesideTheProgramIsRead)
+{
+    // A system-wide file of the program's name, where the framework looks for one.
+    TempDir etc;
+    g_configDir = etc.Path();
+    struct Restore {
+        ~Restore() { g_configDir.clear(); }
+    } restore;
+    for (const wxString& name : {wxTheApp->GetAppName(), wxString("TAVO_ZEL9")})
+        WriteBytes(etc.File(name + ".conf"),
+                   "[Paths]\nDIR_FAR=/from/the/system\n[Communication]\nCOMPort=9\n"
+                   "[UserInterface]\nLanguage=89\n");
+    ASSERT_EQ(wxFileConfig::GetGlobalFileName("TAVO_ZEL9"), etc.File("TAVO_ZEL9.conf"));
+
+    TempDir dir;
+    const wxString ini = dir.File("TAVO_ZEL9.ini");
+    ExpectDefaults(ReadSettingsFile(ini));
+    WriteBytes(ini, "[Options]\nAutoCloseOnEnd=1\n");
+    const SettingsValues values = ReadSettingsFile(ini);
+    EXPECT_EQ(values.DIR_FAR, kDefaultDirFar);
+    EXPECT_EQ(values.COMPort, 1);
+    for (const wxString& appName : {wxString(), wxString("TAVO_ZEL9")}) {
+        SettingsFile file(ini, appName);
+        EXPECT_EQ(ReadLanguageSetting(file.Config()), wxLANGUAGE_UNKNOWN) << appName;
     }
 }
 

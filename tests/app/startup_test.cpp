@@ -1,6 +1,7 @@
 // Starts the real program the way an operator's shortcut might: through a relative path, from
 // another folder, with stray arguments, and checks that it used the settings file beside itself.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include "support/test_support.h"
 
 using testing_support::ReadBytes;
+using testing_support::Shell;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
@@ -108,6 +110,84 @@ TEST(StartUp, UsesTheSettingsFileBesideTheExecutableWhateverTheStart)
         if (c.linkName) {
             EXPECT_FALSE(wxFileExists(inst + "/" + c.linkName + ".ini"));
             EXPECT_FALSE(wxFileExists(root.File("bin") + "/" + c.linkName + ".ini"));
+        }
+    }
+}
+
+// The names of the program's windows on the display.
+std::vector<std::string> WindowNames(pid_t pid)
+{
+    const std::string names =
+        Shell("for w in $(xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+              " --name . 2>/dev/null); do xdotool getwindowname $w; done");
+    std::vector<std::string> list;
+    size_t start = 0;
+    while (start < names.size()) {
+        const size_t end = std::min(names.find('\n', start), names.size());
+        list.push_back(names.substr(start, end - start));
+        start = end + 1;
+    }
+    return list;
+}
+
+// Settings that cannot be written or read are said in the program's own box, before the main
+// window, and the framework's English pop-ups never appear.
+TEST(StartUp, SettingsProblemsAreSaidInTheProgramsOwnBoxOnly)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display";
+    if (Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "needs xdotool";
+    const std::string unreadable = "\xEF\xBB\xBF; lane 2\n[Paths]\nDIR_FAR=/srv/in\n; Citt\xE0\n";
+    struct Case {
+        const char* what;
+        bool settingsFolder;  // the settings path taken by a folder: nothing can be written
+        std::string bytes;    // else the settings file
+    } cases[] = {
+        {"settings that cannot be written", true, ""},
+        {"a settings file that cannot be read", false, unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir root;
+        const wxString inst = root.File("inst");
+        ASSERT_TRUE(wxMkdir(inst));
+        const wxString exe = inst + "/TAVO_ZEL9";
+        ASSERT_TRUE(wxCopyFile(TAVO_EXECUTABLE, exe));
+        ASSERT_EQ(chmod(exe.fn_str(), 0755), 0);
+        ASSERT_TRUE(wxFileName::Mkdir(inst + "/locales/it", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_TRUE(wxCopyFile(wxString(TAVO_BUILD_LOCALES) + "/it/TAVO_ZEL9.mo",
+                               inst + "/locales/it/TAVO_ZEL9.mo"));
+        const wxString ini = inst + "/TAVO_ZEL9.ini";
+        if (c.settingsFolder) {
+            ASSERT_TRUE(wxMkdir(ini));
+        } else {
+            ASSERT_TRUE(WriteBytes(ini, c.bytes));
+        }
+
+        const pid_t pid = Start(inst, {exe.ToStdString()},
+                                {"LC_ALL=it_IT.UTF-8", "LANGUAGE=",
+                                 "HOME=" + root.Path().ToStdString()});
+        ASSERT_GT(pid, 0);
+        const std::string ours = "Errore di configurazione";
+        std::vector<std::string> names;
+        for (int waited = 0; waited < 15000; waited += 50) {
+            names = WindowNames(pid);
+            if (std::find(names.begin(), names.end(), ours) != names.end())
+                break;
+            wxMilliSleep(50);
+        }
+        // A framework pop-up would come at the next idle time, while the box is up.
+        for (int waited = 0; waited < 1000; waited += 100) {
+            for (const std::string& name : WindowNames(pid))
+                if (std::find(names.begin(), names.end(), name) == names.end())
+                    names.push_back(name);
+            wxMilliSleep(100);
+        }
+        Stop(pid);
+        EXPECT_EQ(names, std::vector<std::string>{ours});
+        if (!c.settingsFolder) {
+            EXPECT_EQ(ReadBytes(ini), c.bytes);
         }
     }
 }

@@ -10,8 +10,11 @@
 #include "app/translationhelper.h"
 #include "support/test_support.h"
 #include "support/box_expect.h"
+#include "tests/gui/gui_test_util.h"
 
 using app_testing::ExpectBox;
+using app_testing::kWarningBox;
+using gui_test::LogCapture;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -64,6 +67,7 @@ TEST(TranslationHelper, InstalledLanguagesFollowTheCatalogFolder)
     catalogs.AddLanguage("de", false);         // a language without our catalog
     catalogs.AddLanguage("not-a-language");
     catalogs.AddLanguage("en");                // English twice, both 58-like
+    catalogs.AddLanguage("kab");  // Kabyle: newer than the file's numbers, so never storable
     auto helper = catalogs.Helper();
 
     wxArrayString names;
@@ -145,16 +149,69 @@ TEST(TranslationHelper, LoadEnglishAddsNoCatalog)
 
 TEST(TranslationHelper, FirstStartStoresTheSystemLanguage)
 {
+    // Stored as its number in the file's numbering; German is a language the program ships no
+    // catalog for, but a station may add one (here the Italian catalog stands in for it).
+    struct Case {
+        const char* system;
+        const char* folder;
+        const char* stored;
+        int language;
+    };
+    const Case cases[] = {
+        {"it_IT.UTF-8", "it", "Language=110\n", wxLANGUAGE_ITALIAN},
+        {"de_DE.UTF-8", "de", "Language=89\n", wxLANGUAGE_GERMAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        SetSystemLanguage(c.system);
+        Catalogs catalogs;
+        catalogs.AddLanguage(c.folder);
+        WriteBytes(catalogs.Ini(), "[Paths]\nDIR_FAR=/srv/in\n");
+        auto helper = catalogs.Helper();
+        EXPECT_TRUE(helper->Load());
+        ASSERT_NE(helper->GetLocale(), nullptr);
+        EXPECT_EQ(helper->GetLocale()->GetLanguage(), c.language);
+        EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
+        EXPECT_EQ(ReadBytes(catalogs.Ini()),
+                  std::string("[Paths]\nDIR_FAR=/srv/in\n[UserInterface]\n") + c.stored);
+    }
+}
+
+TEST(TranslationHelper, FirstStartThatCannotStoreTheLanguageSaysSoInIt)
+{
     SetSystemLanguage("it_IT.UTF-8");
     Catalogs catalogs;
     catalogs.AddLanguage("it");
-    WriteBytes(catalogs.Ini(), "[Paths]\nDIR_FAR=/srv/in\n");
+    // The settings path taken by a folder: no write can succeed, even as root.
+    ASSERT_TRUE(wxMkdir(catalogs.Ini()));
     auto helper = catalogs.Helper();
-    EXPECT_TRUE(helper->Load());
+    LogCapture log;
+    bool loaded = false;
+    wxTEST_DIALOG(loaded = helper->Load(),
+                  ExpectBox(wxString::FromUTF8("La lingua non è stata salvata: il file delle "
+                                               "impostazioni \"") +
+                                catalogs.Ini() + wxString::FromUTF8("\" non può essere scritto."),
+                            "Errore di configurazione", kWarningBox));
+    EXPECT_TRUE(loaded);
     EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
-    const std::string text = ReadBytes(catalogs.Ini());
-    EXPECT_NE(text.find("Language=110\n"), std::string::npos) << text;
-    EXPECT_EQ(ReadSettingsFile(catalogs.Ini()).DIR_FAR, "/srv/in");
+    // The framework's own English complaint never reaches the operator.
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+}
+
+TEST(TranslationHelper, FileThatCannotBeReadGetsNoLanguage)
+{
+    SetSystemLanguage("it_IT.UTF-8");
+    Catalogs catalogs;
+    catalogs.AddLanguage("it");
+    // UTF-16 with one stray byte: read as empty, so the language looks not chosen yet.
+    const std::string bytes = std::string("\xFF\xFE[\0P\0]\0\n\0", 10) + "x";
+    WriteBytes(catalogs.Ini(), bytes);
+    auto helper = catalogs.Helper();
+    bool loaded = false;
+    EXPECT_NO_DIALOG(loaded = helper->Load());  // the settings store says it, once
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
+    EXPECT_EQ(ReadBytes(catalogs.Ini()), bytes);
 }
 
 TEST(TranslationHelper, UnrecognisedSystemStoresNothingAndLoadsNothing)
@@ -182,8 +239,9 @@ TEST(TranslationHelper, LanguageThatCannotBeLoadedKeepsTheCurrentLocale)
     ASSERT_TRUE(helper->Load());
     wxLocale* italian = helper->GetLocale();
 
-    // This framework's own numbers for English and Italian name other languages in the file.
-    for (long id : {0L, 123456L, static_cast<long>(wxLANGUAGE_ITALIAN),
+    // This framework's own numbers for English and Italian name other languages in the file,
+    // or none; a number the format does not have is left in the file as it is.
+    for (long id : {0L, 123456L, 234L, -3L, static_cast<long>(wxLANGUAGE_ITALIAN),
                     static_cast<long>(wxLANGUAGE_ENGLISH)}) {
         catalogs.WriteLanguage(id);
         bool loaded = true;
@@ -191,6 +249,7 @@ TEST(TranslationHelper, LanguageThatCannotBeLoadedKeepsTheCurrentLocale)
         EXPECT_FALSE(loaded) << id;
         EXPECT_EQ(helper->GetLocale(), italian);
         EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
+        EXPECT_EQ(ReadBytes(catalogs.Ini()), "[UserInterface]\nLanguage=" + std::to_string(id) + "\n");
     }
 }
 

@@ -1,6 +1,7 @@
 // The settings file beside the program, as an operator or an installer may have edited it:
 // read, written back by the settings dialog's write, read again. Every value must come back:
-// the three the write sets as written, DIR_FAR and every other entry as it was.
+// the three the write sets as written, DIR_FAR and every other entry as it was. A file that
+// cannot be read is never written: its bytes stay as they were.
 
 #include <algorithm>
 #include <cctype>
@@ -82,11 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<wxString> paths;
     std::vector<std::pair<bool, wxString>> before;
     {
-        const auto config = OpenSettingsFile(g_path);
-        Entries(*config, wxString(), paths);
+        SettingsFile file(g_path);
+        Entries(file.Config(), wxString(), paths);
         for (const wxString& path : paths) {
             wxString value;
-            const bool has = config->Read(path, &value);
+            const bool has = file.Config().Read(path, &value);
             before.emplace_back(has, value);
         }
     }
@@ -96,7 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     changed.COMPort = static_cast<uint8_t>(read.COMPort + 1);
     changed.AutoStartOnSingleRev = !read.AutoStartOnSingleRev;
     changed.AutoCloseOnEnd = !read.AutoCloseOnEnd;
-    WriteSettingsFile(g_path, changed, wxLANGUAGE_ITALIAN);
+    const SettingsWrite stored = WriteSettingsFile(g_path, changed, wxLANGUAGE_ITALIAN);
+    if (stored != SettingsWrite::Stored) {
+        FUZZ_CHECK(stored == SettingsWrite::Unreadable && fuzz::ReadFile(g_path) == bytes,
+                   "a file that was not stored changed\n" + fuzz::Show(fuzz::ReadFile(g_path)));
+        return 0;
+    }
 
     const SettingsValues again = ReadSettingsFile(g_path);
     const std::string file = fuzz::Show(fuzz::ReadFile(g_path));
@@ -120,12 +126,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::Fail("a written setting did not come back", std::string(setting.name) + "\n" + file);
     }
 
-    const auto config = OpenSettingsFile(g_path);
+    SettingsFile settings(g_path);
     for (size_t i = 0; i < paths.size(); ++i) {
         if (IsWritten(paths[i]))
             continue;
         wxString value;
-        const bool has = config->Read(paths[i], &value);
+        const bool has = settings.Config().Read(paths[i], &value);
         FUZZ_CHECK(has == before[i].first && value == before[i].second,
                    fuzz::Show(paths[i]) + ": " + fuzz::Show(before[i].second) + " became " +
                        (has ? fuzz::Show(value) : std::string("(none)")) + "\n" + file);

@@ -26,6 +26,9 @@ private:
     wxString m_path;
 };
 
+// Output of a shell command, without the final line end.
+std::string Shell(const std::string& command);
+
 // Writes the bytes as they are (no conversion, no line-end change).
 bool WriteBytes(const wxString& path, const std::string& bytes);
 std::string ReadBytes(const wxString& path);

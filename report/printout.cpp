@@ -8,6 +8,7 @@
 #include <wx/mstream.h>
 #include <wx/xpmdecod.h>
 
+#include "measurement/overhaul.h"
 #include "report/reporttext.h"
 
 const wxColour g_reportColour(74, 126, 187);
@@ -396,10 +397,6 @@ wxRect PageLabelBox(const wxSize& label)
 
 bool IsOverallRegular(const MeasureResults& results)
 {
-    for (const BeamResult* beam :
-         {&results.AnabDx, &results.AnabSx, &results.AbbDx, &results.AbbSx}) {
-        if (beam->Vert.Contains("I") || beam->Orizz.Contains("I") || beam->EsitoIllumLux == L'I')
-            return false;
-    }
-    return true;
+    // The results file's rule, so that page and file never disagree.
+    return !overhaul::IsIrregular(results);
 }

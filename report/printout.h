@@ -64,5 +64,6 @@ void DrawPageFooter(wxDC& dc, int page);
 // Where the page label of the given extent stands on the footer's lower rule (white box).
 wxRect PageLabelBox(const wxSize& label);
 
-// False when any beam has an 'I' in an aim verdict or as its illuminance verdict.
+// False when any beam has the verdict letter 'I' in an aim verdict, or 'I' as its illuminance
+// verdict: the rule of the results file's verdict.
 bool IsOverallRegular(const MeasureResults& results);

@@ -5,6 +5,9 @@
 #include <functional>
 
 #include <wx/dcmemory.h>
+#include <wx/textfile.h>
+
+#include "measurement/overhaul.h"
 
 #include "tests/report/page_render.h"
 
@@ -234,6 +237,72 @@ TEST_F(PrintedPage, OverallResultInGreenOrRed)
         const wxRect result(1000, t.high + 305 + 75, 600, 55);
         EXPECT_GT(Count(page, result, c.regular ? *wxGREEN : *wxRED, 40), 100);
         EXPECT_EQ(0, Count(page, result, c.regular ? *wxRED : *wxGREEN, 40));
+    }
+}
+
+// The results file's "Esito=" line for the records.
+wxString FileVerdict(const Overhaul& o)
+{
+    wxTextFile lines;
+    overhaul::AppendFirstGenerationLines(lines, o.device, o.results);
+    for (size_t i = 0; i < lines.GetLineCount(); ++i) {
+        if (lines[i].StartsWith("Esito="))
+            return lines[i].Mid(6);
+    }
+    return "no Esito line";
+}
+
+// Every verdict of one beam, at each of the four beams with the others regular: the printed
+// overall result and the results file's verdict say the same. The codes go beyond what the
+// tester sends, where a looser reading of the page once differed from the file.
+TEST_F(PrintedPage, OverallResultAgreesWithTheResultsFile)
+{
+    const char* const aims[] = {"R", "I", "N", "#R", "#I", "#N", "#", "", "RI", "NI", "#RI", "IR",
+                                "r", "i"};
+    const wchar_t luxes[] = {L'R', L'I', L'N', 0};
+    BeamResult MeasureResults::*const beams[] = {&MeasureResults::AnabDx, &MeasureResults::AnabSx,
+                                                 &MeasureResults::AbbDx, &MeasureResults::AbbSx};
+    int irregular = 0;
+    for (auto beam : beams) {
+        for (const char* vert : aims) {
+            for (const char* orizz : aims) {
+                for (wchar_t lux : luxes) {
+                    Overhaul o;
+                    o.results.*beam = Beam(vert, orizz, lux, 1000);
+                    const wxString esito = FileVerdict(o);
+                    const bool regular = IsOverallRegular(o.results);
+                    EXPECT_EQ(esito.Last(), regular ? 'R' : 'I')
+                        << "vert \"" << vert << "\" orizz \"" << orizz << "\" lux "
+                        << static_cast<int>(lux) << ": file Esito=" << esito;
+                    irregular += regular ? 0 : 1;
+                }
+            }
+        }
+    }
+    EXPECT_GT(irregular, 0);
+
+    // And on the drawn page, for the codes where the two readings could part.
+    struct Case {
+        const char* name;
+        std::function<void(MeasureResults&)> change;
+    };
+    const Case cases[] = {
+        {"regular letter before an I", [](MeasureResults& r) { r.AnabDx.Vert = "RI"; }},
+        {"not needed before an I", [](MeasureResults& r) { r.AbbSx.Orizz = "NI"; }},
+        {"manual regular before an I", [](MeasureResults& r) { r.AnabSx.Orizz = "#RI"; }},
+        {"irregular letter", [](MeasureResults& r) { r.AbbDx.Vert = "IR"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Overhaul o;
+        c.change(o.results);
+        const bool fileRegular = FileVerdict(o).Last() == 'R';
+        const wxImage page = RenderPage(o);
+        const Tables t = FindTables(page);
+        ASSERT_GT(t.high, 0);
+        const wxRect result(1000, t.high + 305 + 75, 600, 55);
+        EXPECT_GT(Count(page, result, fileRegular ? *wxGREEN : *wxRED, 40), 100);
+        EXPECT_EQ(0, Count(page, result, fileRegular ? *wxRED : *wxGREEN, 40));
     }
 }
 

@@ -133,7 +133,9 @@ bool Printout::OnPrintPage(int page)
 
 void Printout::DrawPage(wxDC& dc)
 {
-    dc.SetBackground(*wxWHITE_BRUSH);
+    // The page sets no background: GTK's printer context paints a background under the whole
+    // sheet in a way a PDF cannot hold, so the printed page became one picture without text.
+    // The paper is white anyway.
     dc.SetPen(*wxBLACK_PEN);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
 

@@ -80,26 +80,34 @@ TEST_F(PrintFromReport, CancelledPrintDialogPrintsNothingAndTheReportStaysOpen)
     EXPECT_TRUE(g_printData->GetPrinterName().empty()) << "a cancelled print keeps the settings";
 }
 
-TEST_F(PrintFromReport, PrintToPdfShowsThePage)
+// Presses Print in the modal report and answers GTK's dialog with "Print to File" into pdf;
+// true once the file is there. stillModal: whether the report stayed open meanwhile.
+bool PrintToPdf(Overhaul& o, const wxString& pdf, bool* stillModal = nullptr)
 {
-    Overhaul o;
-    o.results.AbbSx.Vert = "#I";
     ReportDialog dialog(o);
-    testing_support::TempDir dir;
-    const wxString pdf = dir.File("report.pdf");
-    bool stillModal = false;
     RunModal(dialog, [&] {
         PrintDialogDriver driver(PrintDialogDriver::Action::ToFile, pdf);
         Click(dialog.m_btnPrint);
         EXPECT_TRUE(driver.Answered());
-        stillModal = dialog.IsModal();
+        if (stillModal)
+            *stillModal = dialog.IsModal();
     });
-    EXPECT_TRUE(stillModal);
     for (int i = 0; i < 300 && !wxFileExists(pdf); ++i) {
         wxTheApp->Yield(true);
         wxMilliSleep(10);
     }
-    ASSERT_TRUE(wxFileExists(pdf));
+    return wxFileExists(pdf);
+}
+
+TEST_F(PrintFromReport, PrintToPdfShowsThePage)
+{
+    Overhaul o;
+    o.results.AbbSx.Vert = "#I";
+    testing_support::TempDir dir;
+    const wxString pdf = dir.File("report.pdf");
+    bool stillModal = false;
+    ASSERT_TRUE(PrintToPdf(o, pdf, &stillModal));
+    EXPECT_TRUE(stillModal);
     // The next print starts from the printer just chosen.
     EXPECT_EQ("Print to File", g_printData->GetPrinterName());
 
@@ -143,6 +151,31 @@ TEST_F(PrintFromReport, PrintToPdfShowsThePage)
     EXPECT_EQ(0, Ink(printed, wxRect(1300, low + 310, 595, 40)));
     EXPECT_GT(Ink(printed, wxRect(1300, high + 308, 595, 40)), 50);
     EXPECT_GT(Count(printed, wxRect(1000, high + 380, 600, 55), *wxRED, 60), 50);
+}
+
+// The printed file keeps the page's words as text (searchable, sharp on any printer), not as one
+// picture of the whole sheet.
+TEST_F(PrintFromReport, PrintedPdfHoldsThePageWordsAsText)
+{
+    Overhaul o;
+    o.results.AnabSx.Orizz = "#R";
+    testing_support::TempDir dir;
+    const wxString pdf = dir.File("report.pdf");
+    ASSERT_TRUE(PrintToPdf(o, pdf));
+
+    wxArrayString lines, errors;
+    ASSERT_EQ(0, wxExecute(wxString::Format("pdftotext -enc UTF-8 \"%s\" -", pdf), lines, errors,
+                           wxEXEC_SYNC))
+        << "pdftotext (poppler-utils) failed";
+    wxString text;
+    for (const wxString& line : lines)
+        text << line << "\n";
+    for (const char* words :
+         {"Esempio Strumenti", "TEST EQUIPMENT IDENTIFICATION DATA:", "Homologation number:",
+          "OM 12345", "DETAIL - TEST RESULTS", "LOW BEAM", "OPERATING HEIGHT:", "80 cm",
+          "HIGH BEAM", "12000 lux/1m", "REGULAR*", "data is entered manually", "OVERALL RESULT:",
+          "Mario Rossi", "www.example.org", "Page 1"})
+        EXPECT_TRUE(text.Contains(words)) << "\"" << words << "\" is not text in the PDF:\n" << text;
 }
 
 }  // namespace

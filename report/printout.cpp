@@ -31,6 +31,8 @@ const wxPoint kHeaderPictureAt(1385, 150);
 const int kHeaderPictureWidth = 508;
 const int kTableWidth = 690;
 const int kTableHeight = 305;
+// A verdict's room in its 240-wide cell: 10 units clear of each side.
+const int kVerdictWidth = 220;
 
 wxFont ReportFont(int points)
 {
@@ -73,6 +75,18 @@ wxSize DrawUnderlined(wxDC& dc, const wxString& text, int x, int y)
     dc.SetPen(pen);
     dc.SetBrush(brush);
     return extent;
+}
+
+// The font at its own size, or as much smaller as the text needs to fit the width: a verdict
+// keeps the table's size unless its word is too long for the cell ("NON NECESSARIO*").
+wxFont FittingFont(wxDC& dc, wxFont font, const wxString& text, int width)
+{
+    dc.SetFont(font);
+    while (dc.GetTextExtent(text).x > width && font.GetPointSize() > 1) {
+        font.SetPointSize(font.GetPointSize() - 1);
+        dc.SetFont(font);
+    }
+    return font;
 }
 
 void DrawHeaderPicture(wxDC& dc, const resources::Data& png)
@@ -297,9 +311,10 @@ wxSize Printout::DrawResultTable(wxDC& dc, const wxPoint& corner, const BeamResu
         if (row.illuminance)
             dc.DrawLabel(report::LuxText(beam.IllumLux), wxRect(x0 + 210, y, 240, 85),
                          wxALIGN_CENTRE);
-        dc.SetFont(font.Bold());
+        const wxString verdict = GetResultText(row.code);
+        dc.SetFont(FittingFont(dc, font.Bold(), verdict, kVerdictWidth));
         dc.SetTextForeground(row.green ? *wxGREEN : *wxRED);
-        dc.DrawLabel(GetResultText(row.code), wxRect(x0 + 450, y, 240, 85), wxALIGN_CENTRE);
+        dc.DrawLabel(verdict, wxRect(x0 + 450, y, 240, 85), wxALIGN_CENTRE);
         dc.SetTextForeground(*wxBLACK);
         dc.SetFont(font);
         y += 85;

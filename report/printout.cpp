@@ -417,3 +417,24 @@ bool IsOverallRegular(const MeasureResults& results)
     // The results file's rule, so that page and file never disagree.
     return !overhaul::IsIrregular(results);
 }
+
+PrintErrorLog::PrintErrorLog()
+    : m_previous(wxLog::SetActiveTarget(this)), m_previousLevel(wxLog::GetLogLevel())
+{
+    wxLog::SetLogLevel(std::max<wxLogLevel>(m_previousLevel, wxLOG_Error));
+}
+
+PrintErrorLog::~PrintErrorLog()
+{
+    wxLog::SetLogLevel(m_previousLevel);
+    wxLog::SetActiveTarget(m_previous);
+}
+
+void PrintErrorLog::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&)
+{
+    if (level > wxLOG_Error)
+        return;
+    const wxString line = wxString(msg).Trim();
+    if (!line.empty())
+        m_text += (m_text.empty() ? "" : "\n") + line;
+}

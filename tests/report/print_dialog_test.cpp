@@ -7,11 +7,14 @@
 #include <wx/app.h>
 #include <wx/cmndata.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/utils.h>
 
 #include "printdialogdriver.h"
 #include "report/dlgreport.h"
 #include "report/printdata.h"
+#include "support/box_expect.h"
 #include "support/test_support.h"
 #include "tests/report/page_render.h"
 
@@ -176,6 +179,79 @@ TEST_F(PrintFromReport, PrintedPdfHoldsThePageWordsAsText)
           "HIGH BEAM", "12000 lux/1m", "REGULAR*", "data is entered manually", "OVERALL RESULT:",
           "Mario Rossi", "www.example.org", "Page 1"})
         EXPECT_TRUE(text.Contains(words)) << "\"" << words << "\" is not text in the PDF:\n" << text;
+}
+
+// Answers message boxes with an expectation and lets every other modal dialog show for real
+// (GTK's print dialog is one too, so wxTEST_DIALOG would answer it instead).
+class BoxesOnly : public wxModalDialogHook {
+public:
+    explicit BoxesOnly(const app_testing::ExpectBox& box) : m_box(box) { Register(); }
+    ~BoxesOnly() override { Unregister(); }
+    int Shown() const { return m_shown; }
+    const wxString& Extended() const { return m_extended; }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (!box)
+            return wxID_NONE;
+        ++m_shown;
+        m_extended = box->GetExtendedMessage();
+        return static_cast<const wxModalExpectation&>(m_box).Invoke(dialog);
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    app_testing::ExpectBox m_box;
+    int m_shown = 0;
+    wxString m_extended;
+};
+
+// The program's log level, under which error records are not shown.
+class FatalOnlyLog {
+public:
+    FatalOnlyLog() : m_level(wxLog::GetLogLevel()) { wxLog::SetLogLevel(wxLOG_FatalError); }
+    ~FatalOnlyLog() { wxLog::SetLogLevel(m_level); }
+
+private:
+    wxLogLevel m_level;
+};
+
+// A print that fails (GTK cannot create the file) is told in a box over the report, with the
+// framework's reason; the print settings stay as they were and the report stays open.
+TEST_F(PrintFromReport, FailedPrintIsToldAndKeepsTheSettings)
+{
+    FatalOnlyLog programLevel;
+    wxLog* const programLog = wxLog::GetActiveTarget();
+    Overhaul o;
+    ReportDialog dialog(o);
+    testing_support::TempDir dir;
+    const wxString pdf = dir.File("no such folder/report.pdf");
+    int boxes = 0;
+    wxString reason;
+    bool stillModal = false;
+    RunModal(dialog, [&] {
+        BoxesOnly box(app_testing::ExpectBox(
+                          "There was a problem printing. The printer might hasn't been set "
+                          "correctly.",
+                          "Print", app_testing::kErrorBox)
+                          .Owner(&dialog));
+        PrintDialogDriver driver(PrintDialogDriver::Action::ToFile, pdf);
+        Click(dialog.m_btnPrint);
+        EXPECT_TRUE(driver.Answered());
+        boxes = box.Shown();
+        reason = box.Extended();
+        stillModal = dialog.IsModal();
+    });
+    EXPECT_EQ(1, boxes);
+    EXPECT_TRUE(reason.StartsWith("Error while printing")) << reason;
+    EXPECT_TRUE(stillModal);
+    EXPECT_FALSE(wxFileExists(pdf));
+    EXPECT_EQ(wxPAPER_A4, g_printData->GetPaperId());
+    EXPECT_TRUE(g_printData->GetPrinterName().empty()) << "a failed print keeps the settings";
+    EXPECT_EQ(wxLOG_FatalError, wxLog::GetLogLevel());
+    EXPECT_EQ(programLog, wxLog::GetActiveTarget());
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/cmndata.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/arrstr.h>
 #include <wx/utils.h>
 
 #include "printdialogdriver.h"
@@ -83,23 +86,61 @@ TEST_F(PrintFromReport, CancelledPrintDialogPrintsNothingAndTheReportStaysOpen)
     EXPECT_TRUE(g_printData->GetPrinterName().empty()) << "a cancelled print keeps the settings";
 }
 
+// Answers message boxes and lets every other modal dialog show for real (GTK's print dialog is
+// one too, so wxTEST_DIALOG would answer it instead). Without an expectation any box is a failure.
+class BoxesOnly : public wxModalDialogHook {
+public:
+    BoxesOnly() { Register(); }
+    explicit BoxesOnly(const app_testing::ExpectBox& box) : m_box(box) { Register(); }
+    ~BoxesOnly() override { Unregister(); }
+    int Shown() const { return m_shown; }
+    const wxString& Extended() const { return m_extended; }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (!box)
+            return wxID_NONE;
+        ++m_shown;
+        m_extended = box->GetExtendedMessage();
+        if (!m_box) {
+            ADD_FAILURE() << "unexpected box \"" << box->GetMessage() << "\": " << m_extended;
+            return wxID_OK;
+        }
+        return static_cast<const wxModalExpectation&>(*m_box).Invoke(dialog);
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::optional<app_testing::ExpectBox> m_box;
+    int m_shown = 0;
+    wxString m_extended;
+};
+
 // Presses Print in the modal report and answers GTK's dialog with "Print to File" into pdf;
 // true once the file is there. stillModal: whether the report stayed open meanwhile.
 bool PrintToPdf(Overhaul& o, const wxString& pdf, bool* stillModal = nullptr)
 {
     ReportDialog dialog(o);
     RunModal(dialog, [&] {
+        BoxesOnly noBox;
         PrintDialogDriver driver(PrintDialogDriver::Action::ToFile, pdf);
         Click(dialog.m_btnPrint);
         EXPECT_TRUE(driver.Answered());
         if (stillModal)
             *stillModal = dialog.IsModal();
     });
-    for (int i = 0; i < 300 && !wxFileExists(pdf); ++i) {
+    // GTK finishes the file from the event loop: wait for the trailer cairo writes last.
+    const auto complete = [&] {
+        const std::string bytes = testing_support::ReadBytes(pdf);
+        return bytes.size() > 6 && bytes.find("%%EOF", bytes.size() - 8) != std::string::npos;
+    };
+    for (int i = 0; i < 300 && !complete(); ++i) {
         wxTheApp->Yield(true);
         wxMilliSleep(10);
     }
-    return wxFileExists(pdf);
+    return complete();
 }
 
 TEST_F(PrintFromReport, PrintToPdfShowsThePage)
@@ -181,32 +222,82 @@ TEST_F(PrintFromReport, PrintedPdfHoldsThePageWordsAsText)
         EXPECT_TRUE(text.Contains(words)) << "\"" << words << "\" is not text in the PDF:\n" << text;
 }
 
-// Answers message boxes with an expectation and lets every other modal dialog show for real
-// (GTK's print dialog is one too, so wxTEST_DIALOG would answer it instead).
-class BoxesOnly : public wxModalDialogHook {
-public:
-    explicit BoxesOnly(const app_testing::ExpectBox& box) : m_box(box) { Register(); }
-    ~BoxesOnly() override { Unregister(); }
-    int Shown() const { return m_shown; }
-    const wxString& Extended() const { return m_extended; }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        if (!box)
-            return wxID_NONE;
-        ++m_shown;
-        m_extended = box->GetExtendedMessage();
-        return static_cast<const wxModalExpectation&>(m_box).Invoke(dialog);
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    app_testing::ExpectBox m_box;
-    int m_shown = 0;
-    wxString m_extended;
+// One word of a PDF page and its box in page units (pdftotext -bbox gives points).
+struct Word {
+    wxString text;
+    double left, top, right, bottom;
 };
+
+std::vector<Word> PdfWords(const wxString& pdf)
+{
+    wxArrayString lines, errors;
+    std::vector<Word> words;
+    if (wxExecute(wxString::Format("pdftotext -bbox -enc UTF-8 \"%s\" -", pdf), lines, errors,
+                  wxEXEC_SYNC) != 0)
+        return words;
+    const double unit = 2100.0 / 595.276;  // A4 is 595.276 points wide
+    for (const wxString& line : lines) {
+        double box[4];
+        const char* const names[] = {"xMin=\"", "yMin=\"", "xMax=\"", "yMax=\""};
+        bool ok = line.Contains("<word ");
+        for (int i = 0; ok && i < 4; ++i) {
+            const int at = line.Find(names[i]);
+            ok = at != wxNOT_FOUND && line.Mid(at + 6).BeforeFirst('"').ToCDouble(&box[i]);
+        }
+        if (ok)
+            words.push_back({line.AfterFirst('>').BeforeLast('<'), box[0] * unit, box[1] * unit,
+                             box[2] * unit, box[3] * unit});
+    }
+    return words;
+}
+
+// On paper too, in every shipped language, each word of a verdict in a result table lies inside
+// the verdict column of its table (x 450 to 690 of the table).
+TEST_F(PrintFromReport, PrintedVerdictsStayInsideTheirCellsInEveryLanguage)
+{
+    Overhaul o;
+    o.results.AnabDx = Beam("#", "#I", 'N', 40000);
+    o.results.AnabSx = Beam("N", "#R", 'I', 40000);
+    o.results.AbbDx = Beam("I", "R", 'N', 40000);
+    o.results.AbbSx = Beam("#", "N", 'R', 40000);
+    for (const wxString& language : ShippedLanguages()) {
+        SCOPED_TRACE(language);
+        Catalog catalog(language);
+        ASSERT_TRUE(catalog.Loaded());
+        wxArrayString verdictWords;
+        for (const wxString& text : {_("REGULAR"), _("IRREGULAR"), _("UNNECESSARY")}) {
+            for (const wxString& word : wxSplit(text, ' ')) {
+                verdictWords.Add(word);
+                verdictWords.Add(word + "*");
+            }
+        }
+        const wxImage drawn = RenderPage(o);
+        const int low = NextTableTop(drawn, 615, 1010);
+        const int high = NextTableTop(drawn, 615, low + 306);
+        ASSERT_GT(high, 0);
+
+        // Each language as a fresh run: the last print's settings would name the last file.
+        *g_printData = wxPrintData();
+        g_printData->SetPaperId(wxPAPER_A4);
+        testing_support::TempDir dir;
+        const wxString pdf = dir.File("report.pdf");
+        ASSERT_TRUE(PrintToPdf(o, pdf));
+        int checked = 0;
+        for (const Word& w : PdfWords(pdf)) {
+            const double middle = (w.top + w.bottom) / 2;
+            const bool inTable = (middle > low + 50 && middle < low + 305) ||
+                                 (middle > high + 50 && middle < high + 305);
+            if (!inTable || verdictWords.Index(w.text) == wxNOT_FOUND)
+                continue;
+            ++checked;
+            const bool rightTable = w.left >= 515 + 450 && w.right <= 515 + 690;
+            const bool leftTable = w.left >= 1205 + 450 && w.right <= 1205 + 690;
+            EXPECT_TRUE(rightTable || leftTable)
+                << "\"" << w.text << "\" from x " << w.left << " to " << w.right;
+        }
+        EXPECT_GE(checked, 12);
+    }
+}
 
 // The program's log level, under which error records are not shown.
 class FatalOnlyLog {

@@ -4,12 +4,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <vector>
 
 #include <wx/dcmemory.h>
-#include <wx/dir.h>
-#include <wx/filefn.h>
-#include <wx/translation.h>
 #include <wx/textfile.h>
 
 #include "measurement/overhaul.h"
@@ -149,39 +145,6 @@ TEST_F(PrintedPage, TablesHeadRowsAndVerdictColours)
     EXPECT_GT(Ink(page, wxRect(515 + 212, t.low + 222, 236, 81)), 100);
     EXPECT_EQ(0, Count(page, wxRect(515 + 212, t.low + 222, 236, 81), *wxGREEN, 40));
 }
-
-// The languages the build ships: English (no catalog) and every compiled catalog.
-std::vector<wxString> ShippedLanguages()
-{
-    std::vector<wxString> languages{"en"};
-    wxDir dir(TAVO_BUILD_LOCALES);
-    wxString name;
-    for (bool more = dir.GetFirst(&name, wxString(), wxDIR_DIRS); more; more = dir.GetNext(&name)) {
-        if (wxFileExists(wxString(TAVO_BUILD_LOCALES) + "/" + name + "/TAVO_ZEL9.mo"))
-            languages.push_back(name);
-    }
-    return languages;
-}
-
-// The program's catalog for one language while it lives; English needs none.
-class Catalog {
-public:
-    explicit Catalog(const wxString& language)
-    {
-        if (language == "en")
-            return;
-        auto* translations = new wxTranslations;
-        wxTranslations::Set(translations);
-        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(TAVO_BUILD_LOCALES);
-        translations->SetLanguage(language);
-        m_loaded = translations->AddCatalog("TAVO_ZEL9");
-    }
-    ~Catalog() { wxTranslations::Set(nullptr); }
-    bool Loaded() const { return m_loaded; }
-
-private:
-    bool m_loaded = true;
-};
 
 // Pixels of the rectangle in the colour or blending from it into white (the edges of text).
 int Tinted(const wxImage& image, const wxRect& r, const wxColour& colour)

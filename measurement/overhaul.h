@@ -114,6 +114,9 @@ bool ParseResults(const wxString& record, const wxDateTime& start, const wxDateT
 
 // The verdict letter: the second character after a leading "#", else the first (NUL if none).
 wxUniChar VerdictLetter(const wxString& verdict);
+// True when any beam has the verdict letter I in its vertical or horizontal verdict, or I as its
+// illuminance verdict: the one rule behind the results file's verdict and the printed result.
+bool IsIrregular(const MeasureResults& results);
 // "R", "I", "#R" or "#I" over the four beams.
 wxString OverallVerdict(const MeasureResults& results);
 // Appends the 31 first-generation lines.

@@ -192,19 +192,26 @@ wxUniChar VerdictLetter(const wxString& verdict)
     return at < verdict.length() ? verdict[at] : wxUniChar(0);
 }
 
-wxString OverallVerdict(const MeasureResults& results)
+bool IsIrregular(const MeasureResults& results)
 {
-    const BeamResult* const beams[] = {&results.AnabDx, &results.AnabSx, &results.AbbDx,
-                                       &results.AbbSx};
-    wxString verdict = wxS("R");
-    bool manual = false;
-    for (const BeamResult* beam : beams) {
+    for (const BeamResult* beam :
+         {&results.AnabDx, &results.AnabSx, &results.AbbDx, &results.AbbSx}) {
         if (beam->EsitoIllumLux == L'I' || VerdictLetter(beam->Vert) == 'I' ||
             VerdictLetter(beam->Orizz) == 'I')
-            verdict = wxS("I");
+            return true;
+    }
+    return false;
+}
+
+wxString OverallVerdict(const MeasureResults& results)
+{
+    bool manual = false;
+    for (const BeamResult* beam :
+         {&results.AnabDx, &results.AnabSx, &results.AbbDx, &results.AbbSx}) {
         if (beam->Vert.StartsWith(wxS("#")) || beam->Orizz.StartsWith(wxS("#")))
             manual = true;
     }
+    const wxString verdict = IsIrregular(results) ? wxS("I") : wxS("R");
     return manual ? wxS("#") + verdict : verdict;
 }
 

@@ -97,11 +97,21 @@ void dlgReport::OnBtnPrint(wxCommandEvent&)
     wxPrinter printer(&dialogData);
     Printout printout(_("Overhaul report"), m_device, m_results);
 
-    if (printer.Print(this, &printout, true)) {
+    bool printed = false;
+    wxString reason;
+    {
+        PrintErrorLog errors;
+        printed = printer.Print(this, &printout, true);
+        reason = errors.Text();
+    }
+    if (printed) {
         if (g_printData)
             *g_printData = printer.GetPrintDialogData().GetPrintData();
     } else if (wxPrinter::GetLastError() == wxPRINTER_ERROR) {
-        wxLogError(_("There was a problem printing. The printer might hasn't been set correctly."));
+        // Told in a box, with the framework's reason: a log record would be filtered unseen.
+        gui::MessageBox(
+            _("There was a problem printing. The printer might hasn't been set correctly."),
+            _("Print"), wxOK | wxICON_ERROR, this, reason);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <wx/mstream.h>
 #include <wx/xpmdecod.h>
 
+#include "measurement/overhaul.h"
 #include "report/reporttext.h"
 
 const wxColour g_reportColour(74, 126, 187);
@@ -30,6 +31,8 @@ const wxPoint kHeaderPictureAt(1385, 150);
 const int kHeaderPictureWidth = 508;
 const int kTableWidth = 690;
 const int kTableHeight = 305;
+// A verdict's room in its 240-wide cell: 10 units clear of each side.
+const int kVerdictWidth = 220;
 
 wxFont ReportFont(int points)
 {
@@ -72,6 +75,18 @@ wxSize DrawUnderlined(wxDC& dc, const wxString& text, int x, int y)
     dc.SetPen(pen);
     dc.SetBrush(brush);
     return extent;
+}
+
+// The font at its own size, or as much smaller as the text needs to fit the width: a verdict
+// keeps the table's size unless its word is too long for the cell ("NON NECESSARIO*").
+wxFont FittingFont(wxDC& dc, wxFont font, const wxString& text, int width)
+{
+    dc.SetFont(font);
+    while (dc.GetTextExtent(text).x > width && font.GetPointSize() > 1) {
+        font.SetPointSize(font.GetPointSize() - 1);
+        dc.SetFont(font);
+    }
+    return font;
 }
 
 void DrawHeaderPicture(wxDC& dc, const resources::Data& png)
@@ -132,7 +147,9 @@ bool Printout::OnPrintPage(int page)
 
 void Printout::DrawPage(wxDC& dc)
 {
-    dc.SetBackground(*wxWHITE_BRUSH);
+    // The page sets no background: GTK's printer context paints a background under the whole
+    // sheet in a way a PDF cannot hold, so the printed page became one picture without text.
+    // The paper is white anyway.
     dc.SetPen(*wxBLACK_PEN);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
 
@@ -294,9 +311,10 @@ wxSize Printout::DrawResultTable(wxDC& dc, const wxPoint& corner, const BeamResu
         if (row.illuminance)
             dc.DrawLabel(report::LuxText(beam.IllumLux), wxRect(x0 + 210, y, 240, 85),
                          wxALIGN_CENTRE);
-        dc.SetFont(font.Bold());
+        const wxString verdict = GetResultText(row.code);
+        dc.SetFont(FittingFont(dc, font.Bold(), verdict, kVerdictWidth));
         dc.SetTextForeground(row.green ? *wxGREEN : *wxRED);
-        dc.DrawLabel(GetResultText(row.code), wxRect(x0 + 450, y, 240, 85), wxALIGN_CENTRE);
+        dc.DrawLabel(verdict, wxRect(x0 + 450, y, 240, 85), wxALIGN_CENTRE);
         dc.SetTextForeground(*wxBLACK);
         dc.SetFont(font);
         y += 85;
@@ -396,10 +414,27 @@ wxRect PageLabelBox(const wxSize& label)
 
 bool IsOverallRegular(const MeasureResults& results)
 {
-    for (const BeamResult* beam :
-         {&results.AnabDx, &results.AnabSx, &results.AbbDx, &results.AbbSx}) {
-        if (beam->Vert.Contains("I") || beam->Orizz.Contains("I") || beam->EsitoIllumLux == L'I')
-            return false;
-    }
-    return true;
+    // The results file's rule, so that page and file never disagree.
+    return !overhaul::IsIrregular(results);
+}
+
+PrintErrorLog::PrintErrorLog()
+    : m_previous(wxLog::SetActiveTarget(this)), m_previousLevel(wxLog::GetLogLevel())
+{
+    wxLog::SetLogLevel(std::max<wxLogLevel>(m_previousLevel, wxLOG_Error));
+}
+
+PrintErrorLog::~PrintErrorLog()
+{
+    wxLog::SetLogLevel(m_previousLevel);
+    wxLog::SetActiveTarget(m_previous);
+}
+
+void PrintErrorLog::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&)
+{
+    if (level > wxLOG_Error)
+        return;
+    const wxString line = wxString(msg).Trim();
+    if (!line.empty())
+        m_text += (m_text.empty() ? "" : "\n") + line;
 }

@@ -6,6 +6,7 @@
 
 #include <wx/colour.h>
 #include <wx/dc.h>
+#include <wx/log.h>
 #include <wx/print.h>
 
 #include "measurement/records.h"
@@ -64,5 +65,24 @@ void DrawPageFooter(wxDC& dc, int page);
 // Where the page label of the given extent stands on the footer's lower rule (white box).
 wxRect PageLabelBox(const wxSize& label);
 
-// False when any beam has an 'I' in an aim verdict or as its illuminance verdict.
+// False when any beam has the verdict letter 'I' in an aim verdict, or 'I' as its illuminance
+// verdict: the rule of the results file's verdict.
 bool IsOverallRegular(const MeasureResults& results);
+
+// While it lives, the error records of the program and the framework are kept here instead of
+// reaching the program's log, whose level hides them: a failed print gives its reason that way.
+class PrintErrorLog : public wxLog {
+public:
+    PrintErrorLog();
+    ~PrintErrorLog() override;
+    // The error records so far, one a line.
+    wxString Text() const { return m_text; }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
+
+private:
+    wxLog* m_previous;
+    wxLogLevel m_previousLevel;
+    wxString m_text;
+};

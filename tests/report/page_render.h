@@ -3,9 +3,13 @@
 
 
 #include <string>
+#include <vector>
 
 #include <wx/dcmemory.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
 #include <wx/image.h>
+#include <wx/translation.h>
 
 #include "report/printout.h"
 #include "support/sample_records.h"
@@ -94,5 +98,38 @@ inline int NextTableTop(const wxImage& page, int x, int fromY)
     }
     return -1;
 }
+
+// The languages the build ships: English (no catalog) and every compiled catalog.
+inline std::vector<wxString> ShippedLanguages()
+{
+    std::vector<wxString> languages{"en"};
+    wxDir dir(TAVO_BUILD_LOCALES);
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxString(), wxDIR_DIRS); more; more = dir.GetNext(&name)) {
+        if (wxFileExists(wxString(TAVO_BUILD_LOCALES) + "/" + name + "/TAVO_ZEL9.mo"))
+            languages.push_back(name);
+    }
+    return languages;
+}
+
+// The program's catalog for one language while it lives; English needs none.
+class Catalog {
+public:
+    explicit Catalog(const wxString& language)
+    {
+        if (language == "en")
+            return;
+        auto* translations = new wxTranslations;
+        wxTranslations::Set(translations);
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(TAVO_BUILD_LOCALES);
+        translations->SetLanguage(language);
+        m_loaded = translations->AddCatalog("TAVO_ZEL9");
+    }
+    ~Catalog() { wxTranslations::Set(nullptr); }
+    bool Loaded() const { return m_loaded; }
+
+private:
+    bool m_loaded = true;
+};
 
 }  // namespace report_testing

@@ -2,9 +2,13 @@
 // overall result and footer where the page layout puts them; and the page's text helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <wx/dcmemory.h>
+#include <wx/textfile.h>
+
+#include "measurement/overhaul.h"
 
 #include "tests/report/page_render.h"
 
@@ -142,6 +146,83 @@ TEST_F(PrintedPage, TablesHeadRowsAndVerdictColours)
     EXPECT_EQ(0, Count(page, wxRect(515 + 212, t.low + 222, 236, 81), *wxGREEN, 40));
 }
 
+// Pixels of the rectangle in the colour or blending from it into white (the edges of text).
+int Tinted(const wxImage& image, const wxRect& r, const wxColour& colour)
+{
+    return Count(image, r, colour, 110);
+}
+
+// Every verdict text of every shipped language, with and without the manual mark, stays inside
+// its cell in its colour: a long word is drawn smaller rather than over the cell's edge.
+TEST_F(PrintedPage, VerdictsStayInsideTheirCellsInEveryLanguage)
+{
+    // Two pages that between them put each text, with and without "*", in both tables.
+    Overhaul first;
+    first.results.AnabDx = Beam("#", "#I", 'N', 40000);
+    first.results.AnabSx = Beam("N", "#R", 'I', 40000);
+    first.results.AbbDx = Beam("I", "R", 'N', 4294967295u);
+    first.results.AbbSx = Beam("#", "N", 'R', 40000);
+    Overhaul second;
+    second.results.AnabDx = first.results.AnabSx;
+    second.results.AnabSx = first.results.AnabDx;
+    second.results.AbbDx = first.results.AbbSx;
+    second.results.AbbSx = first.results.AbbDx;
+
+    const std::vector<wxString> languages = ShippedLanguages();
+    EXPECT_NE(languages.end(), std::find(languages.begin(), languages.end(), "it"))
+        << "the Italian catalog was not built";
+    for (const wxString& language : languages) {
+        for (Overhaul* o : {&first, &second}) {
+            SCOPED_TRACE(testing::Message() << language << (o == &first ? " first" : " second"));
+            Catalog catalog(language);
+            ASSERT_TRUE(catalog.Loaded());
+            TestPrintout printout(*o);
+            const wxImage page = RenderPage(printout);
+            const Tables t = FindTables(page);
+            ASSERT_GT(t.low, 0);
+            ASSERT_GT(t.high, 0);
+            const std::pair<int, const BeamResult*> tables[] = {
+                {t.low, &o->results.AnabDx}, {t.low, &o->results.AnabSx},
+                {t.high, &o->results.AbbDx}, {t.high, &o->results.AbbSx}};
+            for (int i = 0; i < 4; ++i) {
+                const int x0 = i % 2 == 0 ? 515 : 1205;
+                const int top = tables[i].first;
+                const BeamResult& beam = *tables[i].second;
+                const bool green[] = {beam.Vert.Contains("R"), beam.Orizz.Contains("R"),
+                                      beam.EsitoIllumLux == L'R'};
+                for (int row = 0; row < 3; ++row) {
+                    SCOPED_TRACE(testing::Message() << "table at " << x0 << "," << top << " row "
+                                                    << row);
+                    const wxColour ink = green[row] ? *wxGREEN : *wxRED;
+                    const int y = top + 50 + 85 * row + 1;
+                    // Inside: x 450 to 690, off the outline at 689.
+                    EXPECT_GT(Tinted(page, wxRect(x0 + 452, y, 236, 83), ink), 100);
+                    // Nothing of it over the middle column nor past the outline.
+                    EXPECT_EQ(0, Tinted(page, wxRect(x0 + 300, y, 152, 83), ink));
+                    EXPECT_EQ(0, Tinted(page, wxRect(x0 + 688, y, 100, 83), ink));
+                }
+            }
+        }
+    }
+
+    // A word that fits keeps the table's bold 28 points: the cell holds exactly that drawing.
+    wxBitmap reference(240, 85, 24);
+    {
+        wxMemoryDC dc(reference);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetFont(wxFont(wxFontInfo(28).Family(wxFONTFAMILY_MODERN).FaceName("Calibri")).Bold());
+        dc.SetTextForeground(*wxGREEN);
+        dc.DrawLabel("REGULAR", wxRect(0, 0, 240, 85), wxALIGN_CENTRE);
+    }
+    const wxImage page = RenderPage(first);
+    const int high = FindTables(page).high;
+    ASSERT_GT(high, 0);
+    const wxImage cell = page.GetSubImage(wxRect(515 + 452, high + 50 + 85 + 1, 236, 83));
+    const wxImage expected = reference.ConvertToImage().GetSubImage(wxRect(2, 1, 236, 83));
+    EXPECT_EQ(0, memcmp(expected.GetData(), cell.GetData(), 236 * 83 * 3));
+}
+
 TEST_F(PrintedPage, FootnoteOnlyUnderTheBlockWithAManualVerdict)
 {
     struct Case {
@@ -234,6 +315,72 @@ TEST_F(PrintedPage, OverallResultInGreenOrRed)
         const wxRect result(1000, t.high + 305 + 75, 600, 55);
         EXPECT_GT(Count(page, result, c.regular ? *wxGREEN : *wxRED, 40), 100);
         EXPECT_EQ(0, Count(page, result, c.regular ? *wxRED : *wxGREEN, 40));
+    }
+}
+
+// The results file's "Esito=" line for the records.
+wxString FileVerdict(const Overhaul& o)
+{
+    wxTextFile lines;
+    overhaul::AppendFirstGenerationLines(lines, o.device, o.results);
+    for (size_t i = 0; i < lines.GetLineCount(); ++i) {
+        if (lines[i].StartsWith("Esito="))
+            return lines[i].Mid(6);
+    }
+    return "no Esito line";
+}
+
+// Every verdict of one beam, at each of the four beams with the others regular: the printed
+// overall result and the results file's verdict say the same. The codes go beyond what the
+// tester sends, where a looser reading of the page once differed from the file.
+TEST_F(PrintedPage, OverallResultAgreesWithTheResultsFile)
+{
+    const char* const aims[] = {"R", "I", "N", "#R", "#I", "#N", "#", "", "RI", "NI", "#RI", "IR",
+                                "r", "i"};
+    const wchar_t luxes[] = {L'R', L'I', L'N', 0};
+    BeamResult MeasureResults::*const beams[] = {&MeasureResults::AnabDx, &MeasureResults::AnabSx,
+                                                 &MeasureResults::AbbDx, &MeasureResults::AbbSx};
+    int irregular = 0;
+    for (auto beam : beams) {
+        for (const char* vert : aims) {
+            for (const char* orizz : aims) {
+                for (wchar_t lux : luxes) {
+                    Overhaul o;
+                    o.results.*beam = Beam(vert, orizz, lux, 1000);
+                    const wxString esito = FileVerdict(o);
+                    const bool regular = IsOverallRegular(o.results);
+                    EXPECT_EQ(esito.Last(), regular ? 'R' : 'I')
+                        << "vert \"" << vert << "\" orizz \"" << orizz << "\" lux "
+                        << static_cast<int>(lux) << ": file Esito=" << esito;
+                    irregular += regular ? 0 : 1;
+                }
+            }
+        }
+    }
+    EXPECT_GT(irregular, 0);
+
+    // And on the drawn page, for the codes where the two readings could part.
+    struct Case {
+        const char* name;
+        std::function<void(MeasureResults&)> change;
+    };
+    const Case cases[] = {
+        {"regular letter before an I", [](MeasureResults& r) { r.AnabDx.Vert = "RI"; }},
+        {"not needed before an I", [](MeasureResults& r) { r.AbbSx.Orizz = "NI"; }},
+        {"manual regular before an I", [](MeasureResults& r) { r.AnabSx.Orizz = "#RI"; }},
+        {"irregular letter", [](MeasureResults& r) { r.AbbDx.Vert = "IR"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Overhaul o;
+        c.change(o.results);
+        const bool fileRegular = FileVerdict(o).Last() == 'R';
+        const wxImage page = RenderPage(o);
+        const Tables t = FindTables(page);
+        ASSERT_GT(t.high, 0);
+        const wxRect result(1000, t.high + 305 + 75, 600, 55);
+        EXPECT_GT(Count(page, result, fileRegular ? *wxGREEN : *wxRED, 40), 100);
+        EXPECT_EQ(0, Count(page, result, fileRegular ? *wxRED : *wxGREEN, 40));
     }
 }
 

@@ -98,4 +98,22 @@ inline void ReportRatio(const std::string& what, double ours, double other,
     Report(what, other > 0 ? ours / other : 0, "x", target);
 }
 
+// The limits a benchmark holds: a missed one is printed as a line of its own, and the run's exit
+// status says whether any was missed.
+class Limits {
+public:
+    void Check(bool met, const std::string& what)
+    {
+        if (met)
+            return;
+        std::printf("LIMIT MISSED: %s\n", what.c_str());
+        std::fflush(stdout);
+        ++m_missed;
+    }
+    int ExitStatus() const { return m_missed == 0 ? 0 : 1; }
+
+private:
+    int m_missed = 0;
+};
+
 }  // namespace bench

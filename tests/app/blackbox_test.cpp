@@ -71,7 +71,8 @@ TEST(BlackBox, OneOverhaulFromStartToExit)
     testersim::SharedKeys keys;
     ASSERT_TRUE(testersim::LoadSharedKeys(FixturePath("crypto/tester").ToStdString(), keys));
     tester.SetKeys(keys);
-    tester.SetMeasuringRounds(2);
+    // One "still measuring" answer: the installed program waits its real second before each poll.
+    tester.SetMeasuringRounds(1);
     tester.SetFinal(testersim::FinalAnswer::Results());
     ASSERT_TRUE(tester.StartAt((inst + "/ports/COM1").ToStdString()));
 

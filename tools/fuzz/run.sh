@@ -56,6 +56,7 @@ run_one() {
   if [ $smoke -eq 1 ]; then mode=smoke; else mode=run; fi
   log="$build/logs/$mode-$target.log"
   mkdir -p "$build/crashes/$target" "$build/logs" "$build/tmp/$target-$mode"
+  rm -f "$log.rc"
   local seeds="$root/tests/fuzz/corpus/$target" dict=()
   [ ! -f "$root/tests/fuzz/$target.dict" ] || dict=(-dict="$root/tests/fuzz/$target.dict")
   if [ $smoke -eq 1 ]; then
@@ -65,14 +66,17 @@ run_one() {
     mkdir -p "$build/corpus/$target"
     inputs=("$build/corpus/$target" "$seeds" -max_total_time="$seconds" "${dict[@]}")
   fi
-  # Scratch files of the target (settings and key files it writes) stay inside the build.
+  # Scratch files of the target (settings and key files it writes) stay inside the build. A
+  # finding exits non-zero: its status is kept, not taken by errexit (a missing status counts
+  # as a finding, never the one of an earlier run).
+  local rc=0
   TMPDIR="$build/tmp/$target-$mode" \
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}" \
   UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
     "$build/fuzz/$target" -timeout=10 -rss_limit_mb=2048 \
       -max_len="$(max_len "$target")" -print_final_stats=1 \
-      -artifact_prefix="$build/crashes/$target/" "${inputs[@]}" >"$log" 2>&1
-  echo $? >"$log.rc"
+      -artifact_prefix="$build/crashes/$target/" "${inputs[@]}" >"$log" 2>&1 || rc=$?
+  echo $rc >"$log.rc"
 }
 
 pids=()
@@ -100,6 +104,8 @@ for target in "${targets[@]}"; do
   else
     failed=1
     artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -1)
+    # A replayed input is not saved again: it is the one the target was running.
+    [ -n "$artifact" ] || artifact=$(sed -n 's/^Running: //p' "$log" | tail -1)
     result="FINDING (exit $rc) ${artifact:-no input saved}; log: $log"
   fi
   printf '%-18s %12s %8s %8s %8s  %s\n' "$target" "${runs:-?}" "${speed:-?}" "${cov:-?}" \

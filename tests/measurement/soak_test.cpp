@@ -21,37 +21,12 @@ namespace {
 const int kOverhauls = 500;
 const long kRssGrowthLimitKiB = 2 * 1024;
 
-int CountEntries(const wxString& folder)
-{
-    wxDir dir(folder);
-    int n = 0;
-    wxString name;
-    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
-         more; more = dir.GetNext(&name))
-        ++n;
-    return n;
-}
-
 wxArrayString ResultsFiles(const wxString& folder)
 {
     wxArrayString names;
     wxDir::GetAllFiles(folder, &names, "*.FAR", wxDIR_FILES);
     names.Sort();
     return names;
-}
-
-// The threads of this process but GLib's worker pool ("pool-..."): the pool starts its threads
-// when GTK has work for it and ends one after it has been idle for a while, whatever the
-// overhauls do. The port's receiving thread and the simulator's keep the process's name.
-int CountThreads()
-{
-    wxDir dir("/proc/self/task");
-    int n = 0;
-    wxString task;
-    for (bool more = dir.GetFirst(&task, wxEmptyString, wxDIR_DIRS); more;
-         more = dir.GetNext(&task))
-        n += testing_support::ReadBytes("/proc/self/task/" + task + "/comm").rfind("pool-", 0) != 0;
-    return n;
 }
 
 struct Figures {
@@ -62,7 +37,7 @@ struct Figures {
 
 Figures Take(const char* when)
 {
-    const Figures f{bench::CurrentRssKiB(), CountEntries("/proc/self/fd"), CountThreads()};
+    const Figures f{bench::CurrentRssKiB(), bench::OpenDescriptors(), bench::Threads()};
     std::printf("[ soak     ] %s: resident %ld KiB, descriptors %d, threads %d\n", when, f.rssKiB,
                 f.descriptors, f.threads);
     std::fflush(stdout);

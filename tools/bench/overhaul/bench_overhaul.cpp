@@ -3,7 +3,6 @@
 //   against the least the exchange can take: the poll intervals plus the reply bytes on the line;
 // - 200 overhauls in a row without pacing: memory, descriptors and threads must stay flat.
 // A missed limit is printed as "LIMIT MISSED: ..." and the exit status is then 1.
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,18 +43,6 @@ public:
     bool ended = false;
     int outcome = -99;
 };
-
-int CountEntries(const char* folder)
-{
-    int n = 0;
-    if (DIR* dir = opendir(folder)) {
-        while (dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.')
-                ++n;
-        closedir(dir);
-    }
-    return n;
-}
 
 std::string Slurp(const std::string& path)
 {
@@ -184,14 +171,14 @@ int main(int argc, char** argv)
         return 1;
     }
     const long rss = bench::CurrentRssKiB();
-    const int fds = CountEntries("/proc/self/fd");
-    const int threads = CountEntries("/proc/self/task");
+    const int fds = bench::OpenDescriptors();
+    const int threads = bench::Threads();
     int failed = 0;
     for (int i = 1; i < 200; ++i)
         failed += RunOne(station, loop) < 0;
     const double growthMiB = (bench::CurrentRssKiB() - rss) / 1024.0;
-    const int fdsLast = CountEntries("/proc/self/fd");
-    const int threadsLast = CountEntries("/proc/self/task");
+    const int fdsLast = bench::OpenDescriptors();
+    const int threadsLast = bench::Threads();
     bench::Report("200 overhauls: failed", failed, "", "0");
     bench::Report("200 overhauls: resident memory growth after the first", growthMiB, "MiB",
                   "< 2 MiB");

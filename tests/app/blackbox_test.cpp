@@ -71,8 +71,7 @@ TEST(BlackBox, OneOverhaulFromStartToExit)
     testersim::SharedKeys keys;
     ASSERT_TRUE(testersim::LoadSharedKeys(FixturePath("crypto/tester").ToStdString(), keys));
     tester.SetKeys(keys);
-    // One "still measuring" answer: the installed program waits its real second before each poll.
-    tester.SetMeasuringRounds(1);
+    tester.SetMeasuringRounds(2);
     tester.SetFinal(testersim::FinalAnswer::Results());
     ASSERT_TRUE(tester.StartAt((inst + "/ports/COM1").ToStdString()));
 

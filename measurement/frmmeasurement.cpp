@@ -45,6 +45,8 @@ const wxString kWriteCaption = wxTRANSLATE("Error writing overhaul data");
 
 }  // namespace
 
+int frmMeasurement::s_pollIntervalMs = 1000;
+
 frmMeasurement::frmMeasurement(wxWindow* parent, const wxFileName& accFile,
                                unsigned char comPort, unsigned char address)
     : frmMeasurementGUI(parent, wxID_ANY, _("Overhaul in progress..."), wxDefaultPosition,
@@ -193,7 +195,7 @@ int frmMeasurement::StartPolling()
 {
     if (!m_tester)
         return -100;
-    m_pollTimer.StartOnce(1000);
+    m_pollTimer.StartOnce(s_pollIntervalMs);
     return 0;
 }
 
@@ -224,7 +226,7 @@ void frmMeasurement::OnTimer(wxTimerEvent&)
     const overhaul::PollAnswer poll = overhaul::ReadPollAnswer(answer, m_keys, m_overhaulIV);
     switch (poll.status) {
     case overhaul::PollStatus::Measuring:
-        m_pollTimer.StartOnce(1000);
+        m_pollTimer.StartOnce(s_pollIntervalMs);
         return;
     case overhaul::PollStatus::BadFormat:
         ErrorBox(_("Incorrect message format!"), _("Communication error"));
@@ -278,7 +280,7 @@ void frmMeasurement::OnBtnAbort(wxCommandEvent&)
         return;
     }
     if (polling)
-        m_pollTimer.StartOnce(1000);
+        m_pollTimer.StartOnce(s_pollIntervalMs);
 }
 
 void frmMeasurement::EndOverhaul(int outcome)

@@ -45,6 +45,11 @@ public:
     // The folder of the key files ("keys" beside the executable unless set).
     void SetKeyFolder(const wxString& folder) { m_keyFolder = folder; }
 
+    // The wait before each poll of the tester: a second in the program. The setter is for
+    // tests only, so that an overhaul in a test takes milliseconds.
+    static int PollIntervalMs() { return s_pollIntervalMs; }
+    static void SetPollIntervalForTests(int ms) { s_pollIntervalMs = ms; }
+
 protected:
     void ComputeOverhaulIV();
     void OnShow(wxShowEvent& event);
@@ -74,4 +79,6 @@ protected:
 
     wxString m_keyFolder;
     overhaul::TesterKeys m_keys;
+
+    static int s_pollIntervalMs;
 };

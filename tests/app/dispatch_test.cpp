@@ -10,6 +10,7 @@
 #include "measurement/frmmeasurement.h"
 #include "report/dlgreport.h"
 #include "support/box_expect.h"
+#include "support/short_poll.h"
 #include "support/acceptance_fixture.h"
 #include "tests/app/acc_fixture.h"
 #include "tests/app/main_window.h"
@@ -315,6 +316,7 @@ protected:
     }
     std::string PortSetting() const { return "[Communication]\nCOMPort=" + std::to_string(port) + "\n"; }
 
+    testing_support::ShortPollInterval shortPoll;
     testersim::TesterSimulator tester;
     unsigned port = 0;
     wxString previousCwd;

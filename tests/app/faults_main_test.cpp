@@ -10,6 +10,7 @@
 #include "measurement/frmmeasurement.h"
 #include "report/dlgreport.h"
 #include "support/box_expect.h"
+#include "support/short_poll.h"
 #include "tester_simulator.h"
 #include "support/acceptance_fixture.h"
 #include "tests/app/acc_fixture.h"
@@ -114,6 +115,7 @@ public:
 
     wxString ResultsPath() const { return accPath.BeforeLast('.') + ".FAR"; }
 
+    testing_support::ShortPollInterval shortPoll;
     testersim::TesterSimulator tester;
     unsigned port = 0;
     Station station;

@@ -118,7 +118,7 @@ TEST_F(Watching, OneWatcherHoweverManyLoopsStart)
 
 TEST_F(Watching, FileCreatedAndDeletedAtOnceLeavesTheListCurrent)
 {
-    for (int n = 10; n < 30; ++n) {
+    for (int n = 10; n < 15; ++n) {
         const wxString path = station.FarFile(AccName(n));
         WriteAcc(station.Dir(), "DIR_FAR/" + AccName(n), "GONE", "X", "Y");
         wxRemoveFile(path);

@@ -4,10 +4,11 @@
 // cannot be read is never written: its bytes stay as they were.
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
+#include <wx/convauto.h>
 #include <wx/fileconf.h>
 #include <wx/intl.h>
+#include <wx/wxcrt.h>
 
 #include "app/settingsfile.h"
 #include "fuzz_support.h"
@@ -57,13 +58,39 @@ void Entries(wxFileConfig& config, const wxString& group, std::vector<wxString>&
         Entries(config, child, paths);
 }
 
-// The reader takes "!name" as an entry the program cannot change: a write to it is ignored.
+// The reader takes "!name" as an entry the program cannot change: a write to it is ignored. It
+// reads a line's name as the reader does: blanks before it skipped, up to the first '=' that no
+// backslash quotes, blanks after it dropped, and each backslash taken as quoting the character
+// after it, so "!COMPo\rt" and "\!COMPort" both name COMPort and mark it.
 bool MarkedUnchangeable(const std::string& bytes, const char* name)
 {
-    std::string lower(bytes);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find(std::string("!") + name) != std::string::npos;
+    const wxString text(bytes.data(), wxConvAuto(), bytes.size());
+    const wxString marked = wxString("!") + name;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == wxString::npos)
+            end = text.size();
+        wxString line = text.substr(at, end - at).BeforeFirst('\0');
+        at = end + 1;
+        size_t first = 0;
+        while (first < line.size() && wxIsspace(line[first]))
+            ++first;
+        size_t last = first;
+        while (last < line.size() && line[last] != '=')
+            last += line[last] == '\\' ? 2 : 1;
+        wxString raw = line.substr(first, std::min(last, line.size()) - first);
+        raw.Trim();
+        wxString entry;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && ++i == raw.size())
+                break;
+            entry += raw[i];
+        }
+        if (entry.IsSameAs(marked, false))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace

@@ -82,6 +82,42 @@ TEST_F(Road, AWholeOverhaulWritesTheResultsFile)
     EXPECT_EQ((std::vector<std::string>{"ID", "ST", "FN", "FN", "FN"}), commands);
 }
 
+// The program waits a second before each poll (the other tests shorten the wait).
+TEST_F(Road, PollsASecondApart)
+{
+    shortPoll.Release();
+    tester.SetMeasuringRounds(1);
+    const auto polls = [this] {
+        size_t n = 0;
+        for (const testersim::ReceivedFrame& f : tester.Frames())
+            n += f.command == "FN";
+        return n;
+    };
+    Make();
+    ASSERT_EQ(0, window->Init());
+    ASSERT_EQ(0, window->StartOverhaul());
+    std::vector<long> gaps;
+    int outcome = 0;
+    wxTEST_DIALOG(
+        {
+            wxLongLong last = wxGetLocalTimeMillis();
+            ShowAndPoll();
+            for (size_t n = 1; n <= 2; ++n) {
+                ASSERT_TRUE(testing_support::PumpUntil(loop, [&] { return polls() >= n; }, 5000));
+                const wxLongLong now = wxGetLocalTimeMillis();
+                gaps.push_back((now - last).ToLong());
+                last = now;
+            }
+            outcome = RunToEnd();
+        },
+        Report(0));
+    EXPECT_EQ(END_MEASURE_WRITTEN, outcome);
+    ASSERT_EQ(2u, gaps.size());
+    // Seen from the loop a poll can only look later than it was, never sooner.
+    EXPECT_GE(gaps[0], 950) << "the first poll";
+    EXPECT_GE(gaps[1], 900) << "the poll after a measuring answer";
+}
+
 TEST_F(Road, TheStartReadsTheVehicleAndTheTester)
 {
     Measurement* m = Make();

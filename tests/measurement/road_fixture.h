@@ -16,6 +16,7 @@
 #include "measurement/frmmeasurement.h"
 #include "support/box_expect.h"
 #include "support/pump.h"
+#include "support/short_poll.h"
 #include "support/test_support.h"
 #include "tester_simulator.h"
 #include "support/acceptance_fixture.h"
@@ -191,6 +192,7 @@ protected:
     }
     wxString TemporaryPath() const { return work.File(wxFileName(ResultsPath()).GetFullName()); }
 
+    testing_support::ShortPollInterval shortPoll;
     testersim::TesterSimulator tester;
     unsigned port = 0;
     testing_support::TempDir keys;

@@ -1,8 +1,8 @@
 // 500 overhauls in a row in one process against the unpaced simulated tester, mixing good
 // results, forged ones and aborts: every good one writes exactly its own results file, nothing
-// else writes anything. Resident memory, open descriptors and threads are printed at the start
-// and the end (the overhaul benchmark holds their limits). Each poll waits a second by design:
-// the run takes over eight minutes, so it has its own label ("soak") and time-out.
+// else writes anything, and nothing is left behind: the descriptors and threads after the last
+// overhaul are those after the first, and resident memory grows by less than 2 MiB. The
+// overhauls poll on the tests' short interval, so the run takes seconds, not minutes.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <set>
@@ -19,17 +19,7 @@ using testersim::FinalAnswer;
 namespace {
 
 const int kOverhauls = 500;
-
-int CountEntries(const wxString& folder)
-{
-    wxDir dir(folder);
-    int n = 0;
-    wxString name;
-    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
-         more; more = dir.GetNext(&name))
-        ++n;
-    return n;
-}
+const long kRssGrowthLimitKiB = 2 * 1024;
 
 wxArrayString ResultsFiles(const wxString& folder)
 {
@@ -39,12 +29,19 @@ wxArrayString ResultsFiles(const wxString& folder)
     return names;
 }
 
-void PrintFigures(const char* when)
+struct Figures {
+    long rssKiB;
+    int descriptors;
+    int threads;
+};
+
+Figures Take(const char* when)
 {
-    std::printf("[ soak     ] %s: resident %ld KiB, descriptors %d, threads %d\n", when,
-                bench::CurrentRssKiB(), CountEntries("/proc/self/fd"),
-                CountEntries("/proc/self/task"));
+    const Figures f{bench::CurrentRssKiB(), bench::OpenDescriptors(), bench::Threads()};
+    std::printf("[ soak     ] %s: resident %ld KiB, descriptors %d, threads %d\n", when, f.rssKiB,
+                f.descriptors, f.threads);
     std::fflush(stdout);
+    return f;
 }
 
 enum class Kind { Good, Forged, ReportAborted, AbortedAtTester };
@@ -68,7 +65,8 @@ TEST_F(Road, FiveHundredOverhaulsInARow)
     wxRemoveFile(accPath);
     const wxString prefix = wxString::Format("%02d", wxDateTime::Now().GetYear() % 100);
     std::set<wxString> expected;
-    PrintFigures("start");
+    Take("start");
+    Figures first{};
     for (int i = 0; i < kOverhauls; ++i) {
         SCOPED_TRACE(i);
         probe->outcome.reset();
@@ -116,9 +114,12 @@ TEST_F(Road, FiveHundredOverhaulsInARow)
         ASSERT_FALSE(wxFileExists(TemporaryPath()));
         wxRemoveFile(accPath);
         if (i == 0)
-            PrintFigures("after the first");
+            first = Take("after the first");
     }
-    PrintFigures("end");
+    const Figures last = Take("end");
+    EXPECT_EQ(first.descriptors, last.descriptors) << "descriptors left open by the overhauls";
+    EXPECT_EQ(first.threads, last.threads) << "threads left running by the overhauls";
+    EXPECT_LT(last.rssKiB - first.rssKiB, kRssGrowthLimitKiB) << "resident memory, KiB";
     std::printf("[ soak     ] %d overhauls, %zu results files written\n", kOverhauls,
                 expected.size());
 }

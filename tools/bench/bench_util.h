@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -47,6 +48,42 @@ inline long CurrentRssKiB()
         std::fclose(f);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Open descriptors of this process (from /proc).
+inline int OpenDescriptors()
+{
+    int n = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (dirent* entry = readdir(dir))
+            n += entry->d_name[0] != '.';
+        closedir(dir);
+    }
+    return n - 1;  // the one listing the folder
+}
+
+// Threads of this process but GLib's worker pool ("pool-..."): the pool starts its threads when
+// GTK has work for it and ends one after it has been idle for a while, whatever the program does.
+// The program's own threads keep the process's name.
+inline int Threads()
+{
+    int n = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            char name[32] = {};
+            const std::string comm = std::string("/proc/self/task/") + entry->d_name + "/comm";
+            if (FILE* f = std::fopen(comm.c_str(), "r")) {
+                if (!std::fgets(name, sizeof name, f))
+                    name[0] = 0;
+                std::fclose(f);
+            }
+            n += std::string(name).rfind("pool-", 0) != 0;
+        }
+        closedir(dir);
+    }
+    return n;
 }
 
 inline double Median(std::vector<double> values)
@@ -97,5 +134,23 @@ inline void ReportRatio(const std::string& what, double ours, double other,
 {
     Report(what, other > 0 ? ours / other : 0, "x", target);
 }
+
+// The limits a benchmark holds: a missed one is printed as a line of its own, and the run's exit
+// status says whether any was missed.
+class Limits {
+public:
+    void Check(bool met, const std::string& what)
+    {
+        if (met)
+            return;
+        std::printf("LIMIT MISSED: %s\n", what.c_str());
+        std::fflush(stdout);
+        ++m_missed;
+    }
+    int ExitStatus() const { return m_missed == 0 ? 0 : 1; }
+
+private:
+    int m_missed = 0;
+};
 
 }  // namespace bench

@@ -15,16 +15,22 @@ run_under_display() {
   if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
 }
 
+# A benchmark that misses its limits exits non-zero: the others still run, and so does this.
 selected=("$@")
+missed=()
 for dir in "$root"/tools/bench/*/; do
   name=$(basename "$dir")
   if [ ${#selected[@]} -gt 0 ] && [[ ! " ${selected[*]} " == *" $name "* ]]; then continue; fi
   echo "== $name"
   if [ -x "$dir/run.sh" ]; then
-    run_under_display "$dir/run.sh"
+    run_under_display "$dir/run.sh" || missed+=("$name")
   else
     for exe in "$BENCH_BIN_DIR"/bench_"$name"*; do
-      [ -x "$exe" ] && run_under_display "$exe"
+      [ ! -x "$exe" ] || run_under_display "$exe" || missed+=("$(basename "$exe")")
     done
   fi
 done
+if [ ${#missed[@]} -gt 0 ]; then
+  echo "benchmarks that failed or missed a limit: ${missed[*]}"
+  exit 1
+fi

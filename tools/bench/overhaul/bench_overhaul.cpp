@@ -2,7 +2,7 @@
 // - the software's share of one overhaul at the real line speed (five "ER6" polls), measured
 //   against the least the exchange can take: the poll intervals plus the reply bytes on the line;
 // - 200 overhauls in a row without pacing: memory, descriptors and threads must stay flat.
-#include <dirent.h>
+// A missed limit is printed as "LIMIT MISSED: ..." and the exit status is then 1.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,18 +43,6 @@ public:
     bool ended = false;
     int outcome = -99;
 };
-
-int CountEntries(const char* folder)
-{
-    int n = 0;
-    if (DIR* dir = opendir(folder)) {
-        while (dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.')
-                ++n;
-        closedir(dir);
-    }
-    return n;
-}
 
 std::string Slurp(const std::string& path)
 {
@@ -172,30 +160,41 @@ int main(int argc, char** argv)
     bench::Report("  of which reply bytes at 9600 baud", replyBytes * perByte, "ms");
     bench::Report("  command bytes (a real line would add)", commandBytes * perByte, "ms");
     bench::Report("ratio measured / least", measured / minimum, "", "<= 1.02");
+    bench::Limits limits;
+    limits.Check(measured / minimum <= 1.02, "one overhaul takes more than 1.02 times the least");
 
     // Without pacing or measuring rounds: 200 overhauls in a row.
     tester.SetPacing(false);
     tester.SetMeasuringRounds(0);
-    if (RunOne(station, loop) < 0)
+    if (RunOne(station, loop) < 0) {
+        std::fprintf(stderr, "the unpaced overhaul failed\n");
         return 1;
+    }
     const long rss = bench::CurrentRssKiB();
-    const int fds = CountEntries("/proc/self/fd");
-    const int threads = CountEntries("/proc/self/task");
+    const int fds = bench::OpenDescriptors();
+    const int threads = bench::Threads();
     int failed = 0;
     for (int i = 1; i < 200; ++i)
         failed += RunOne(station, loop) < 0;
+    const double growthMiB = (bench::CurrentRssKiB() - rss) / 1024.0;
+    const int fdsLast = bench::OpenDescriptors();
+    const int threadsLast = bench::Threads();
     bench::Report("200 overhauls: failed", failed, "", "0");
-    bench::Report("200 overhauls: resident memory growth after the first",
-                  (bench::CurrentRssKiB() - rss) / 1024.0, "MiB", "< 2 MiB");
+    bench::Report("200 overhauls: resident memory growth after the first", growthMiB, "MiB",
+                  "< 2 MiB");
     bench::Report("200 overhauls: open descriptors, first / last", fds, "");
-    bench::Report("", CountEntries("/proc/self/fd"), "", "equal");
+    bench::Report("", fdsLast, "", "equal");
     bench::Report("200 overhauls: threads, first / last", threads, "");
-    bench::Report("", CountEntries("/proc/self/task"), "", "equal");
+    bench::Report("", threadsLast, "", "equal");
+    limits.Check(failed == 0, "overhauls failed in the run of 200");
+    limits.Check(growthMiB < 2, "resident memory grew by 2 MiB or more over 200 overhauls");
+    limits.Check(fdsLast == fds, "open descriptors changed over 200 overhauls");
+    limits.Check(threadsLast == threads, "threads changed over 200 overhauls");
 
     tester.Stop();
     hook.Unregister();
     std::system(("rm -rf '" + station.root + "'").c_str());
     wxTheApp->OnExit();
     wxEntryCleanup();
-    return 0;
+    return limits.ExitStatus();
 }

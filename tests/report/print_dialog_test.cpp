@@ -218,7 +218,7 @@ TEST_F(PrintFromReport, PrintedPdfHoldsThePageWordsAsText)
         text << line << "\n";
     for (const char* words :
          {"Esempio Strumenti", "TEST EQUIPMENT IDENTIFICATION DATA:", "Homologation number:",
-          "OM 12345", "DETAIL - TEST RESULTS", "LOW BEAM", "OPERATING HEIGHT:", "80 cm",
+          "OM12345", "DETAIL - TEST RESULTS", "LOW BEAM", "OPERATING HEIGHT:", "80 cm",
           "HIGH BEAM", "12000 lux/1m", "REGULAR*", "data is entered manually", "OVERALL RESULT:",
           "Mario Rossi", "www.example.org", "Page 1"})
         EXPECT_TRUE(text.Contains(words)) << "\"" << words << "\" is not text in the PDF:\n" << text;

@@ -73,9 +73,21 @@ bool dlgSetupClass::SaveSettings(long language)
     return true;
 }
 
+int dlgSetupClass::ShowModal()
+{
+    // GTK initialises a dialog only once it is on screen: the operator would see the
+    // installation warning over a visible, still empty dialog.
+    InitDialog();
+    SetFocus();
+    return dlgSetupGUI::ShowModal();
+}
+
 void dlgSetupClass::OnInit(wxInitDialogEvent& event)
 {
     event.Skip();  // the framework's own initialisation runs as well
+    // Filled before it showed; the framework initialises a shown dialog once more (GTK).
+    if (IsShown())
+        return;
     wxBusyCursor busy;
 
     m_languageNames.Clear();

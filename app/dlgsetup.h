@@ -27,6 +27,10 @@ public:
     // Writes the language and the three settings the dialog can change.
     bool SaveSettings(long language);
 
+    // Fills the dialog (and says what is wrong with the installation) before it shows, and puts
+    // the keyboard focus inside it, on every showing.
+    int ShowModal() override;
+
     wxString DIR_FAR;
     uint8_t COMPort = 1;
     bool AutoStartOnSingleRev = false;

@@ -19,25 +19,11 @@
 
 using testing_support::FixturePath;
 using testing_support::ReadBytes;
+using testing_support::Shell;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
 namespace {
-
-// Output of a shell command, without the final line end.
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
-}
 
 TEST(BlackBox, OneOverhaulFromStartToExit)
 {

@@ -29,4 +29,7 @@ private:
 bool WriteBytes(const wxString& path, const std::string& bytes);
 std::string ReadBytes(const wxString& path);
 
+// Output of a shell command, without the final line end.
+std::string Shell(const std::string& command);
+
 }  // namespace testing_support

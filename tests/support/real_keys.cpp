@@ -39,16 +39,6 @@ bool HaveCommand(const char* command)
     return !Shell(std::string("command -v ") + command).empty();
 }
 
-// Runs the event loop until done() holds, inside the active loop or a local one.
-bool PumpActiveUntil(const std::function<bool()>& done, int ms)
-{
-    if (wxEventLoopBase* active = wxEventLoopBase::GetActive())
-        return PumpUntil(*active, done, ms);
-    wxEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    return PumpUntil(loop, done, ms);
-}
-
 }  // namespace
 
 std::string RealKeysMissing()
@@ -78,8 +68,10 @@ WindowManager::WindowManager()
         setenv("XDG_CACHE_HOME", home.File("cache").fn_str(), 1);
         // Its notes about menus it lacks are no part of the test's output.
         const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0)
+        if (quiet >= 0) {
+            dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
+        }
         execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -207,23 +207,33 @@ TEST_F(ReportDialogTest, OkEndsWithZero)
     EXPECT_EQ(0, RunModal(dialog, [&] { Click(dialog.m_btnOk); }));
 }
 
+// Abort, and a close request (the window manager's, Alt+F4), ask first and end only on Yes.
 TEST_F(ReportDialogTest, AbortAsksAndEndsOnlyOnYes)
 {
-    Overhaul o;
-    ReportDialog dialog(o);
     const wxString question =
         "Are you sure you want to abort the overhaul?\nThe data acquired will be lost!";
     const long style = wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION;
-    bool openAfterNo = false;
-    const int result = RunModal(dialog, [&] {
-        wxTEST_DIALOG(Click(dialog.m_btnAbort),
-                      ExpectBox(question, "Overhaul abort", style, wxID_NO));
-        openAfterNo = dialog.IsModal();
-        wxTEST_DIALOG(Click(dialog.m_btnAbort),
-                      ExpectBox(question, "Overhaul abort", style, wxID_YES));
-    });
-    EXPECT_TRUE(openAfterNo);
-    EXPECT_EQ(-1, result);
+    struct Case {
+        const char* way;
+        std::function<void(ReportDialog&)> ask;
+    };
+    const Case cases[] = {
+        {"Abort", [](ReportDialog& d) { Click(d.m_btnAbort); }},
+        {"close request", [](ReportDialog& d) { d.Close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        Overhaul o;
+        ReportDialog dialog(o);
+        bool openAfterNo = false;
+        const int result = RunModal(dialog, [&] {
+            wxTEST_DIALOG(c.ask(dialog), ExpectBox(question, "Overhaul abort", style, wxID_NO));
+            openAfterNo = dialog.IsModal() && dialog.IsShown();
+            wxTEST_DIALOG(c.ask(dialog), ExpectBox(question, "Overhaul abort", style, wxID_YES));
+        });
+        EXPECT_TRUE(openAfterNo);
+        EXPECT_EQ(-1, result);
+    }
 }
 
 // An "&" in a value from the acceptance file or the tester is text, not a mnemonic.
@@ -253,24 +263,6 @@ TEST_F(ReportDialogTest, ValuesWithAnAmpersandShowAsTheyCame)
     ReportDialog dialog(o);
     for (const Case& c : cases)
         EXPECT_EQ(wxString(c.shown), (dialog.*c.label)->GetLabelText()) << c.text;
-}
-
-// A close request (the window manager's, Alt+F4) takes Abort's way: the question first.
-TEST_F(ReportDialogTest, CloseRequestAsksTheAbortQuestion)
-{
-    Overhaul o;
-    ReportDialog dialog(o);
-    const wxString question =
-        "Are you sure you want to abort the overhaul?\nThe data acquired will be lost!";
-    const long style = wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION;
-    bool openAfterNo = false;
-    const int result = RunModal(dialog, [&] {
-        wxTEST_DIALOG(dialog.Close(), ExpectBox(question, "Overhaul abort", style, wxID_NO));
-        openAfterNo = dialog.IsModal() && dialog.IsShown();
-        wxTEST_DIALOG(dialog.Close(), ExpectBox(question, "Overhaul abort", style, wxID_YES));
-    });
-    EXPECT_TRUE(openAfterNo);
-    EXPECT_EQ(-1, result);
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ int dlgSetupClass::ShowModal()
     // GTK initialises a dialog only once it is on screen: the operator would see the
     // installation warning over a visible, still empty dialog.
     InitDialog();
+    // Shown again, the dialog would get no keyboard focus of its own and Escape would not
+    // reach it.
     SetFocus();
     return dlgSetupGUI::ShowModal();
 }

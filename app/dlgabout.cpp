@@ -38,6 +38,8 @@ dlgAbout::dlgAbout(wxWindow* parent)
     : dlgAboutGUI(parent, wxID_ANY, _("About..."), wxDefaultPosition, wxDefaultSize,
                   wxDEFAULT_DIALOG_STYLE)
 {
+    // With neither a Cancel nor an OK button, the framework gives Escape no meaning here.
+    Bind(wxEVT_CHAR_HOOK, &dlgAbout::OnCharHook, this);
 }
 
 dlgAbout::~dlgAbout() = default;
@@ -63,4 +65,12 @@ void dlgAbout::OnInit(wxInitDialogEvent&)
 void dlgAbout::OnBtnClose(wxCommandEvent&)
 {
     EndModal(-1);
+}
+
+void dlgAbout::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE)
+        Close();
+    else
+        event.Skip();
 }

@@ -18,4 +18,8 @@ protected:
     void OnInit(wxInitDialogEvent& event) override;
     // Ends the box with -1.
     void OnBtnClose(wxCommandEvent& event) override;
+
+private:
+    // Escape closes the box as its close box does.
+    void OnCharHook(wxKeyEvent& event);
 };

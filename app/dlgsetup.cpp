@@ -95,9 +95,23 @@ bool dlgSetupClass::SaveSettings(long language)
     return false;
 }
 
+int dlgSetupClass::ShowModal()
+{
+    // GTK initialises a dialog only once it is on screen: the operator would see the
+    // installation warning over a visible, still empty dialog.
+    InitDialog();
+    // Shown again, the dialog would get no keyboard focus of its own and Escape would not
+    // reach it.
+    SetFocus();
+    return dlgSetupGUI::ShowModal();
+}
+
 void dlgSetupClass::OnInit(wxInitDialogEvent& event)
 {
     event.Skip();  // the framework's own initialisation runs as well
+    // Filled before it showed; the framework initialises a shown dialog once more (GTK).
+    if (IsShown())
+        return;
     wxBusyCursor busy;
 
     m_languageNames.Clear();

@@ -29,6 +29,10 @@ public:
     // stored a box says why; false then.
     bool SaveSettings(long language);
 
+    // Fills the dialog (and says what is wrong with the installation) before it shows, and puts
+    // the keyboard focus inside it, on every showing.
+    int ShowModal() override;
+
     wxString DIR_FAR;
     uint8_t COMPort = 1;
     bool AutoStartOnSingleRev = false;

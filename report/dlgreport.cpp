@@ -21,6 +21,10 @@ dlgReport::dlgReport(wxWindow* parent, VehicleInfo* vehicle, DeviceInfo* device,
       m_results(results)
 {
     SetIcon(resources::Icon("icnMain"));
+    // OK is the only standard button here, so the framework would click it for Escape and for
+    // a close request, and the results would be written unasked: both go to Abort instead.
+    SetEscapeId(wxID_ABORT);
+    Bind(wxEVT_CLOSE_WINDOW, &dlgReport::OnCloseRequest, this);
 
     wxFont boxFont = m_boxCar->GetStaticBox()->GetFont();
     boxFont.SetPointSize(12);
@@ -29,21 +33,22 @@ dlgReport::dlgReport(wxWindow* parent, VehicleInfo* vehicle, DeviceInfo* device,
 
     m_labelManualEntry->SetLabel("* " + m_labelManualEntry->GetLabel());
 
-    m_valueCarManufacturer->SetLabel(m_vehicle->Fabbrica);
-    m_valueCarModel->SetLabel(m_vehicle->Tipo);
-    m_valueCarPlate->SetLabel(m_vehicle->Targa);
-    m_valueCarChassis->SetLabel(m_vehicle->Telaio);
+    // Values are shown literally: an "&" in a file or from the tester is no mnemonic.
+    m_valueCarManufacturer->SetLabelText(m_vehicle->Fabbrica);
+    m_valueCarModel->SetLabelText(m_vehicle->Tipo);
+    m_valueCarPlate->SetLabelText(m_vehicle->Targa);
+    m_valueCarChassis->SetLabelText(m_vehicle->Telaio);
 
-    m_valueEquipManufacturer->SetLabel(m_device->Marca);
-    m_valueEquipModel->SetLabel(m_device->Tipo);
-    m_valueEquipHomologation->SetLabel(m_device->NumOmologa);
-    m_valueEquipSerial->SetLabel(m_device->NumSerie);
-    m_valueEquipSoftwareVersion->SetLabel(m_device->NumVersioneSoftware);
-    m_valueEquipExpiration->SetLabel(report::ExpiryDateText(m_device->DataScadenza));
+    m_valueEquipManufacturer->SetLabelText(m_device->Marca);
+    m_valueEquipModel->SetLabelText(m_device->Tipo);
+    m_valueEquipHomologation->SetLabelText(m_device->NumOmologa);
+    m_valueEquipSerial->SetLabelText(m_device->NumSerie);
+    m_valueEquipSoftwareVersion->SetLabelText(m_device->NumVersioneSoftware);
+    m_valueEquipExpiration->SetLabelText(report::ExpiryDateText(m_device->DataScadenza));
 
-    m_valueBeamHeight->SetLabel(report::HeightText(m_results->AltezzaAnab));
-    m_valueBeamTilt->SetLabel(report::TiltText(m_results->InclinazioneAnab));
-    m_valueBeamType->SetLabel(report::BeamTypeText(m_results->TipoAnab));
+    m_valueBeamHeight->SetLabelText(report::HeightText(m_results->AltezzaAnab));
+    m_valueBeamTilt->SetLabelText(report::TiltText(m_results->InclinazioneAnab));
+    m_valueBeamType->SetLabelText(report::BeamTypeText(m_results->TipoAnab));
 
     struct Row {
         const BeamResult& beam;
@@ -58,9 +63,9 @@ dlgReport::dlgReport(wxWindow* parent, VehicleInfo* vehicle, DeviceInfo* device,
         {m_results->AbbDx, m_valueHighRightVert, m_valueHighRightHorz, m_valueHighRightLux},
     };
     for (const Row& row : rows) {
-        row.vert->SetLabel(GetResultText(row.beam.Vert));
-        row.horz->SetLabel(GetResultText(row.beam.Orizz));
-        row.lux->SetLabel(report::LuxText(row.beam.IllumLux));
+        row.vert->SetLabelText(GetResultText(row.beam.Vert));
+        row.horz->SetLabelText(GetResultText(row.beam.Orizz));
+        row.lux->SetLabelText(report::LuxText(row.beam.IllumLux));
     }
 
     // The note explains the "*" of a verdict; height, type and illuminance take no part.
@@ -116,6 +121,16 @@ void dlgReport::OnBtnPrint(wxCommandEvent&)
 }
 
 void dlgReport::OnBtnAbort(wxCommandEvent&)
+{
+    AskAbort();
+}
+
+void dlgReport::OnCloseRequest(wxCloseEvent&)
+{
+    AskAbort();
+}
+
+void dlgReport::AskAbort()
 {
     const int answer = gui::MessageBox(
         _("Are you sure you want to abort the overhaul?\nThe data acquired will be lost!"),

@@ -21,6 +21,11 @@ protected:
     void OnBtnPrint(wxCommandEvent& event) override;
     void OnBtnAbort(wxCommandEvent& event) override;
 
+    // A close request asks Abort's question: only a confirmed Abort leaves without writing.
+    void OnCloseRequest(wxCloseEvent& event);
+    // Abort's question; ends the dialog with -1 on Yes.
+    void AskAbort();
+
     VehicleInfo* m_vehicle;
     DeviceInfo* m_device;
     MeasureResults* m_results;

@@ -8,6 +8,8 @@ packages=(
   libmbedtls-dev
   libgtest-dev
   xvfb xauth xdotool
+  # a window manager on the test display, so focus moves as on a desktop (xprop sees it there)
+  openbox x11-utils
   gettext locales
   openssl python3
   fonts-liberation

@@ -3,10 +3,13 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
 #include "app/dlgsetup.h"
 #include "app/settingsfile.h"
@@ -231,19 +234,69 @@ TEST(SetupDialog, FileThatCannotBeReadIsSaidOnceAndNeverWritten)
     EXPECT_EQ(ReadBytes(ini), bytes);
 }
 
+// Answers every message box with OK and notes whether the watched dialog was on screen then;
+// other dialogs show as usual.
+class BoxesWhileHidden : public wxModalDialogHook {
+public:
+    explicit BoxesWhileHidden(const wxDialog& watched) : m_watched(watched) { Register(); }
+    ~BoxesWhileHidden() override { Unregister(); }
+
+    std::vector<wxString> messages;
+    std::vector<bool> watchedShown;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        const auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (!box)
+            return wxID_NONE;
+        messages.push_back(box->GetMessage());
+        watchedShown.push_back(m_watched.IsShown());
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    const wxDialog& m_watched;
+};
+
+// Through the real ShowModal, every showing: the warning comes first, and the dialog appears
+// already filled.
 TEST(SetupDialog, MissingCatalogFolderIsReportedBeforeTheDialogShows)
 {
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("LANGUAGE", "", 1);
     TempDir dir;
     wxTranslationHelper helper(*wxTheApp, dir.File("locales"), false);
-    TestSetup setup(nullptr, &helper, dir.File("TAVO_ZEL9.ini"));
-    wxTEST_DIALOG(setup.InitDialog(), wxExpectModal<wxMessageDialog>(wxID_OK)
-                                          .Describe("installation warning"));
-    ASSERT_EQ(setup.m_comboLanguage->GetCount(), 1u);
-    EXPECT_EQ(setup.m_comboLanguage->GetString(0), "English");
-    EXPECT_EQ(setup.m_comboLanguage->GetSelection(), wxNOT_FOUND);  // no locale set up yet
-    EXPECT_EQ(setup.m_initialLanguage, 1);
+    const wxString ini = StoredSettings(dir, 1, true, false);
+    TestSetup setup(nullptr, &helper, ini);
+    struct AtShow {
+        unsigned languages;
+        bool autoStart;
+    };
+    std::vector<AtShow> atShow;
+    setup.Bind(wxEVT_SHOW, [&](wxShowEvent& event) {
+        if (event.IsShown())
+            atShow.push_back({setup.m_comboLanguage->GetCount(),
+                              setup.m_checkAutoStartOnSingleRev->GetValue()});
+        event.Skip();
+    });
+    BoxesWhileHidden boxes(setup);
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        EXPECT_EQ(RunModal(setup, [&] { Click(setup.m_btnCancel); }), wxID_CANCEL);
+        ASSERT_EQ(boxes.messages.size(), static_cast<size_t>(showing));
+        EXPECT_TRUE(boxes.messages.back().StartsWith("Could not find the translation files"))
+            << boxes.messages.back();
+        EXPECT_FALSE(boxes.watchedShown.back()) << "the warning came over the shown dialog";
+        ASSERT_EQ(atShow.size(), static_cast<size_t>(showing));
+        EXPECT_EQ(atShow.back().languages, 1u) << "shown before it was filled";
+        EXPECT_TRUE(atShow.back().autoStart) << "shown before it was filled";
+        ASSERT_EQ(setup.m_comboLanguage->GetCount(), 1u);
+        EXPECT_EQ(setup.m_comboLanguage->GetString(0), "English");
+        EXPECT_EQ(setup.m_comboLanguage->GetSelection(), wxNOT_FOUND);  // no locale set up yet
+        EXPECT_EQ(setup.m_initialLanguage, 1);
+    }
 }
 
 // A catalog folder as the installation lays it out, with the Italian catalog of the build.

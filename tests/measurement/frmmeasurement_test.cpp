@@ -142,6 +142,36 @@ TEST_F(Road, TheStartReadsTheVehicleAndTheTester)
     EXPECT_EQ(Today(), sent->acceptanceDate);
 }
 
+// Values from the acceptance file and the tester show as they came: an "&" is text.
+TEST_F(Road, ValuesWithAnAmpersandShowAsTheyCame)
+{
+    class Shown : public Measurement {
+    public:
+        using Measurement::Measurement;
+        using Measurement::m_textEquipManufacturer;
+        using Measurement::m_textEquipModel;
+        using Measurement::m_textManufacturer;
+        using Measurement::m_textModel;
+    };
+    acceptance_testing::AcceptanceFile acc(acceptance_testing::Vehicle::Light);
+    acc.Set("[DatiLibrettoVeicolo]", "Fabbrica", "B&B MOTORS");
+    acc.Set("[DatiLibrettoVeicolo]", "Tipo", "A&&B");
+    ASSERT_TRUE(acc.Write(accPath));
+    testersim::Identity identity;
+    identity.manufacturer = "P&P OPTICS";
+    identity.model = "Z&9";
+    tester.SetIdentity(identity);
+
+    Shown* shown = new Shown(probe, wxFileName(accPath), static_cast<unsigned char>(port), 1);
+    window = shown;
+    shown->SetKeyFolder(keys.Path());
+    ASSERT_EQ(0, shown->Init());
+    EXPECT_EQ("B&B MOTORS", shown->m_textManufacturer->GetValue());
+    EXPECT_EQ("A&&B", shown->m_textModel->GetValue());
+    EXPECT_EQ("P&P OPTICS", shown->m_textEquipManufacturer->GetValue());
+    EXPECT_EQ("Z&9", shown->m_textEquipModel->GetValue());
+}
+
 TEST_F(Road, StartFailuresShowTheirBoxAndLeaveNoLink)
 {
     struct Case {

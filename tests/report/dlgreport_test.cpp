@@ -178,23 +178,62 @@ TEST_F(ReportDialogTest, OkEndsWithZero)
     EXPECT_EQ(0, RunModal(dialog, [&] { Click(dialog.m_btnOk); }));
 }
 
+// Abort, and a close request (the window manager's, Alt+F4), ask first and end only on Yes.
 TEST_F(ReportDialogTest, AbortAsksAndEndsOnlyOnYes)
 {
-    Overhaul o;
-    ReportDialog dialog(o);
     const wxString question =
         "Are you sure you want to abort the overhaul?\nThe data acquired will be lost!";
     const long style = wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION;
-    bool openAfterNo = false;
-    const int result = RunModal(dialog, [&] {
-        wxTEST_DIALOG(Click(dialog.m_btnAbort),
-                      ExpectBox(question, "Overhaul abort", style, wxID_NO));
-        openAfterNo = dialog.IsModal();
-        wxTEST_DIALOG(Click(dialog.m_btnAbort),
-                      ExpectBox(question, "Overhaul abort", style, wxID_YES));
-    });
-    EXPECT_TRUE(openAfterNo);
-    EXPECT_EQ(-1, result);
+    struct Case {
+        const char* way;
+        std::function<void(ReportDialog&)> ask;
+    };
+    const Case cases[] = {
+        {"Abort", [](ReportDialog& d) { Click(d.m_btnAbort); }},
+        {"close request", [](ReportDialog& d) { d.Close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        Overhaul o;
+        ReportDialog dialog(o);
+        bool openAfterNo = false;
+        const int result = RunModal(dialog, [&] {
+            wxTEST_DIALOG(c.ask(dialog), ExpectBox(question, "Overhaul abort", style, wxID_NO));
+            openAfterNo = dialog.IsModal() && dialog.IsShown();
+            wxTEST_DIALOG(c.ask(dialog), ExpectBox(question, "Overhaul abort", style, wxID_YES));
+        });
+        EXPECT_TRUE(openAfterNo);
+        EXPECT_EQ(-1, result);
+    }
+}
+
+// An "&" in a value from the acceptance file or the tester is text, not a mnemonic.
+TEST_F(ReportDialogTest, ValuesWithAnAmpersandShowAsTheyCame)
+{
+    Overhaul o;
+    struct Case {
+        wxString* field;
+        const char* text;
+        wxStaticText* ReportDialog::*label;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {&o.vehicle.Fabbrica, "B&B MOTORS", &ReportDialog::m_valueCarManufacturer, "B&B MOTORS"},
+        {&o.vehicle.Tipo, "A&&B", &ReportDialog::m_valueCarModel, "A&&B"},
+        {&o.vehicle.Targa, "AB&", &ReportDialog::m_valueCarPlate, "AB&"},
+        {&o.vehicle.Telaio, "&ZFA1", &ReportDialog::m_valueCarChassis, "&ZFA1"},
+        {&o.device.Marca, "P&P OPTICS", &ReportDialog::m_valueEquipManufacturer, "P&P OPTICS"},
+        {&o.device.Tipo, "Z&9", &ReportDialog::m_valueEquipModel, "Z&9"},
+        {&o.device.NumOmologa, "OM&1", &ReportDialog::m_valueEquipHomologation, "OM&1"},
+        {&o.device.NumSerie, "0&1", &ReportDialog::m_valueEquipSerial, "0&1"},
+        {&o.device.NumVersioneSoftware, "1&4", &ReportDialog::m_valueEquipSoftwareVersion, "1&4"},
+        {&o.results.AltezzaAnab, "#8&0", &ReportDialog::m_valueBeamHeight, "8&0 cm"},
+    };
+    for (const Case& c : cases)
+        *c.field = c.text;
+    ReportDialog dialog(o);
+    for (const Case& c : cases)
+        EXPECT_EQ(wxString(c.shown), (dialog.*c.label)->GetLabelText()) << c.text;
 }
 
 }  // namespace

@@ -33,6 +33,16 @@ inline bool PumpUntil(wxEventLoopBase& loop, const std::function<bool()>& done, 
     return true;
 }
 
+// PumpUntil inside the loop that runs now (a modal dialog's, say), or a local one outside any.
+inline bool PumpActiveUntil(const std::function<bool()>& done, int ms = 10000)
+{
+    if (wxEventLoopBase* active = wxEventLoopBase::GetActive())
+        return PumpUntil(*active, done, ms);
+    wxEventLoop loop;
+    wxEventLoopActivator activate(&loop);
+    return PumpUntil(loop, done, ms);
+}
+
 // Runs the event loop for ms whatever happens.
 inline void PumpFor(wxEventLoopBase& loop, int ms)
 {

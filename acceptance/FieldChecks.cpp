@@ -97,6 +97,16 @@ bool IsVisualOutcome(const wxString& value, bool mandatory)
     return !mandatory && value.empty();
 }
 
+bool HasControlCharacter(const wxString& text)
+{
+    for (wxUniChar c : text) {
+        const wxUniChar::value_type v = c.GetValue();
+        if (v < 0x20 || (v >= 0x7F && v <= 0x9F))
+            return true;
+    }
+    return false;
+}
+
 wxString TodayText()
 {
     return wxDateTime::Today().Format(wxS("%d%m%Y"));

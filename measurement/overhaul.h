@@ -42,7 +42,8 @@ bool LoadTesterKeys(const wxString& folder, TesterKeys& keys);
 enum IdentResult {
     IDENT_OK = 0,
     IDENT_WRONG_PROTOCOL = -3,   // field 7 differs from the generation's protocol version
-    IDENT_NO_RECORD = -4,        // no "DAT" field, an empty record, or not seven fields
+    IDENT_NO_RECORD = -4,        // no "DAT" field, an empty record, not seven fields, or a
+                                 // control character in a field
     IDENT_BAD_EXPIRY = -6,       // expiry date not eight digits of a real date
 };
 
@@ -51,8 +52,9 @@ enum IdentResult {
 void SetExchangeFormat(bool secondGeneration, DeviceInfo& device);
 
 // Reads the answer to "ID" into the device record (fields 1 to 6, after SetExchangeFormat) and
-// checks it in the order of the start: record, protocol version, expiry date. The tester's
-// protocol version (field 7) is handed back for the message of IDENT_WRONG_PROTOCOL.
+// checks it in the order of the start: record, protocol version, expiry date. A record with a
+// control character in any field is no record. The tester's protocol version (field 7) is
+// handed back for the message of IDENT_WRONG_PROTOCOL.
 int ReadIdentification(const wxString& answer, bool secondGeneration, DeviceInfo& device,
                        wxString& testerProtocol);
 

@@ -217,6 +217,39 @@ TEST(OverhaulIdentification, RecordShapes)
     }
 }
 
+// The answer to "ID" is not signed: a control character in any of its fields (a CR LF that
+// would put a line of the tester's choosing into the results file) makes it no record at all.
+TEST(OverhaulIdentification, AControlCharacterInAnyFieldIsNoRecord)
+{
+    const wxString forged[] = {
+        "PEER OPTICS\r\nEsito=R",
+        "PEER OPTICS\n[ProvaFariAuto]\nVertAnabDx=R",
+        "PEER\rOPTICS",
+        wxString("PEER", 4) + wxUniChar(0) + "OPTICS",
+        "PEER\tOPTICS",
+        "PEER OPTICS" + wxString(wxUniChar(0x7F)),
+        wxString(wxUniChar(0x85)) + "PEER OPTICS",  // NEL
+        "PEER" + wxString(wxUniChar(0x1C)),
+    };
+    for (bool second : {false, true}) {
+        for (size_t field = 0; field < 7; ++field) {
+            for (const wxString& text : forged) {
+                std::vector<wxString> record = IdRecord("31122099", second ? "200" : "100");
+                record[field] = field == 4   ? "3112" + text + "2099"
+                                : field == 6 ? record[field] + text
+                                             : text;
+                SCOPED_TRACE(testing::Message() << (second ? "second" : "first") << " field "
+                                                << field + 1 << ": " << text.ToStdString());
+                DeviceInfo device;
+                wxString protocol;
+                EXPECT_EQ(overhaul::ReadIdentification(IdAnswer(record), second, device, protocol),
+                          overhaul::IDENT_NO_RECORD);
+                EXPECT_TRUE(device.Marca.empty() && device.NumSerie.empty());
+            }
+        }
+    }
+}
+
 TEST(OverhaulIdentification, ProtocolVersionMustMatchTheGeneration)
 {
     const struct {

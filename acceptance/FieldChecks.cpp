@@ -1,5 +1,6 @@
 #include "acceptance/FieldChecks.h"
 
+#include <algorithm>
 #include <wx/datetime.h>
 
 #include "platform/wtoi.h"
@@ -97,14 +98,15 @@ bool IsVisualOutcome(const wxString& value, bool mandatory)
     return !mandatory && value.empty();
 }
 
+bool IsControlCharacter(wxUniChar c)
+{
+    const wxUniChar::value_type v = c.GetValue();
+    return v < 0x20 || (v >= 0x7F && v <= 0x9F);
+}
+
 bool HasControlCharacter(const wxString& text)
 {
-    for (wxUniChar c : text) {
-        const wxUniChar::value_type v = c.GetValue();
-        if (v < 0x20 || (v >= 0x7F && v <= 0x9F))
-            return true;
-    }
-    return false;
+    return std::any_of(text.begin(), text.end(), IsControlCharacter);
 }
 
 wxString TodayText()

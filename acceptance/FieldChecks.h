@@ -23,6 +23,7 @@ bool IsVisualOutcome(const wxString& value, bool mandatory);
 // or LF inside a value would start a line of its own in a results file, and the others have no
 // business in a key=value line either. The tester's answers and the acceptance values are
 // checked with it, and so is every line of a results file before it is written.
+bool IsControlCharacter(wxUniChar c);
 bool HasControlCharacter(const wxString& text);
 
 // Today's local date as ddmmyyyy.

@@ -97,6 +97,7 @@ bool ResultsWriter::Create()
     if (wxFileExists(path))
         wxRemoveFile(path);  // when it stays, Create below fails and says so
     m_created = m_buffer.Create(path);
+    m_written = false;
     m_moved = false;
     return m_created;
 }
@@ -106,11 +107,13 @@ bool ResultsWriter::Write()
     wxLogNull quiet;
     // Written here rather than by the buffer's own Write, which does not report a short write
     // (a full disk would leave a cut results file behind a success).
+    // A control character would let a value end its line early or add lines of its own.
+    const bool clean = KeyWithControlCharacter(m_buffer).empty();
     wxString text;
     for (size_t i = 0; i < m_buffer.GetLineCount(); ++i)
         text << m_buffer.GetLine(i) << wxS("\r\n");
     m_buffer.Clear();
-    if (!m_created || m_moved)
+    if (!clean || !m_created || m_moved)
         return false;
     const wxScopedCharBuffer bytes = text.utf8_str();
     if (bytes.length() == 0 && !text.empty())
@@ -119,13 +122,14 @@ bool ResultsWriter::Write()
     if (!file.IsOpened())
         return false;
     const bool written = file.Write(bytes.data(), bytes.length()) == bytes.length();
-    return file.Close() && written;
+    m_written = file.Close() && written;
+    return m_written;
 }
 
 bool ResultsWriter::Move()
 {
     wxLogNull quiet;
-    if (!m_created || m_moved)
+    if (!m_created || !m_written || m_moved)
         return false;
     const wxString temporary = m_temporary.GetFullPath();
     if (!wxFileExists(temporary))

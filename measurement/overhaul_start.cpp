@@ -254,6 +254,22 @@ wxString BuildStartCommand(const VehicleInfo& vehicle)
     return command;
 }
 
+wxString KeyEndingInEscape(const VehicleInfo& vehicle)
+{
+    // The texts of the file that a separator follows; the others are the program's own.
+    const struct {
+        const char* key;
+        const wxString& text;
+    } texts[] = {{"Targa", vehicle.Targa},
+                 {"Telaio", vehicle.Telaio},
+                 {"DataAccettazione", vehicle.DataAccettazione}};
+    for (const auto& t : texts) {
+        if (t.text.EndsWith(wxS("\\")))
+            return t.key;
+    }
+    return wxString();
+}
+
 int ReadStartAnswer(const wxString& answer)
 {
     const wxArrayString fields = tester::SplitFields(answer, kETB);

@@ -107,6 +107,49 @@ TEST(OverhaulResultsFile, FreshWriteHasExactBytes)
     EXPECT_FALSE(wxFileExists(work.File("26000001.FAR")));
 }
 
+// The last guard: whatever let a control character into a value, the results file is not
+// written with it, so it always has exactly the lines it was given, each ended by CR LF.
+TEST(OverhaulResultsFile, AValueWithAControlCharacterIsNeverWritten)
+{
+    const struct {
+        wxString line;
+        const char* key;
+    } cases[] = {
+        {"Marca=PEER OPTICS\r\nEsito=R", "Marca"},
+        {"Operatore=ROSSI MARIO\nEsito=R", "Operatore"},
+        {"Operatore=ROSSI\rMARIO", "Operatore"},
+        {"Note=a\tb", "Note"},
+        {wxString("NumSerie=SN", 11) + wxUniChar(0) + "1", "NumSerie"},
+        {"Tipo=SIM" + wxString(wxUniChar(0x85)), "Tipo"},
+        {"[ProvaFari]\n", "[ProvaFari]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        TempDir work, exchange;
+        WorkingDirectory cwd(work.Path());
+        ASSERT_TRUE(WriteBytes(exchange.File("26000001.FAR"), "old results\r\n"));
+        ResultsWriter writer(Destination(exchange));
+        ASSERT_TRUE(writer.Create());
+        Fill(writer);
+        writer.Buffer().AddLine(c.line);
+        writer.Buffer().AddLine("Esito=I");
+        EXPECT_EQ(overhaul::KeyWithControlCharacter(writer.Buffer()), c.key);
+        EXPECT_FALSE(writer.Write());
+        EXPECT_EQ(writer.Buffer().GetLineCount(), 0u);
+        EXPECT_EQ(ReadBytes(work.File("26000001.FAR")), "") << "nothing written";
+        EXPECT_FALSE(writer.Move());
+        writer.Discard();
+        EXPECT_EQ(ReadBytes(exchange.File("26000001.FAR")), "old results\r\n");
+        EXPECT_FALSE(wxFileExists(work.File("26000001.FAR")));
+    }
+
+    wxTextFile clean;
+    clean.AddLine("[ProvaFari]");
+    clean.AddLine(wxString::FromUTF8("Operatore=Nicol\xC3\xB2 \xE2\x82\xAC"));
+    clean.AddLine("");
+    EXPECT_EQ(overhaul::KeyWithControlCharacter(clean), "");
+}
+
 TEST(OverhaulResultsFile, ReplacesAnExistingResultsFile)
 {
     TempDir work, exchange;

@@ -166,7 +166,8 @@ public:
     // buffer with a control character (KeyWithControlCharacter). The file is flushed to disk.
     bool Write();
     // Moves the temporary file over the destination (rename, else copy and delete); only after
-    // a Write that succeeded.
+    // a Write that succeeded. True once the results file and the folder's entry for it are
+    // flushed to the disk.
     bool Move();
     // Empties the buffer and deletes the temporary file.
     void Discard();

@@ -110,6 +110,21 @@ std::string Frame(const std::string& address, const std::string& command)
 }
 
 // Reads from fd until an ETX arrives or five seconds pass.
+// The program's end of the line, raw as the serial port sets it; -1 when it cannot be opened.
+int OpenLine(const std::string& link)
+{
+    const int fd = open(link.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    termios tio{};
+    const bool raw = tcgetattr(fd, &tio) == 0 && (cfmakeraw(&tio), tcsetattr(fd, TCSANOW, &tio)) == 0;
+    if (!raw) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::string ReadReply(int fd)
 {
     std::string bytes;
@@ -200,12 +215,8 @@ TEST(SimulatorCommandLine, LogsFramesAndTheOnesForAnotherAddress)
     SimProcess sim({"--link", link, "--keys", kKeys, "--address", "3", "--rounds", "0"});
     ASSERT_TRUE(sim.Spawn());
     ASSERT_TRUE(WaitForLink(link)) << sim.Err();
-    const int fd = open(link.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenLine(link);
     ASSERT_GE(fd, 0);
-    termios tio{};
-    ASSERT_EQ(0, tcgetattr(fd, &tio));
-    cfmakeraw(&tio);
-    ASSERT_EQ(0, tcsetattr(fd, TCSANOW, &tio));
 
     const std::string other = Frame("002", "ID");
     ASSERT_EQ(static_cast<ssize_t>(other.size()), write(fd, other.data(), other.size()));
@@ -230,12 +241,8 @@ TEST(SimulatorCommandLine, TheManufacturerGoesOutAsGiven)
     SimProcess sim({"--link", link, "--keys", kKeys, "--manufacturer", "PEER OPTICS\r\nEsito=R"});
     ASSERT_TRUE(sim.Spawn());
     ASSERT_TRUE(WaitForLink(link)) << sim.Err();
-    const int fd = open(link.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenLine(link);
     ASSERT_GE(fd, 0);
-    termios tio{};
-    ASSERT_EQ(0, tcgetattr(fd, &tio));
-    cfmakeraw(&tio);
-    ASSERT_EQ(0, tcsetattr(fd, TCSANOW, &tio));
     const std::string id = Frame("001", "ID");
     ASSERT_EQ(static_cast<ssize_t>(id.size()), write(fd, id.data(), id.size()));
     const std::string reply = ReadReply(fd);

@@ -12,28 +12,10 @@
 
 #include "bench_util.h"
 #include "measurement/overhaul.h"
-#include "platform/durable.h"
 #include "platform/executable.h"
+#include "tools/reportpage/sample_overhaul.h"
 
 namespace {
-
-MeasureResults SampleResults()
-{
-    MeasureResults results;
-    results.AltezzaAnab = "80";
-    results.TipoAnab = "A";
-    for (BeamResult* beam : {&results.AnabDx, &results.AnabSx, &results.AbbDx, &results.AbbSx}) {
-        beam->Vert = "R";
-        beam->Orizz = "R";
-        beam->EsitoIllumLux = L'R';
-        beam->IllumLux = 12000;
-    }
-    results.DataMisura = "17122026";
-    results.InizioMisura = "101500";
-    results.FineMisura = "101730";
-    results.Operatore = "MARIO ROSSI";
-    return results;
-}
 
 // One results file written the program's way; false when a step failed.
 bool WriteDurably(const wxFileName& destination, const DeviceInfo& device,
@@ -72,15 +54,10 @@ int main()
     wxSetWorkingDirectory(work);
     const wxFileName destination(exchange, "26000001.FAR");
 
-    DeviceInfo device;
+    const report_samples::Overhaul sample;
+    DeviceInfo device = sample.device;
     overhaul::SetExchangeFormat(false, device);
-    device.Marca = "Simulated Optics";
-    device.Tipo = "SIM-1";
-    device.NumOmologa = "OM-0001";
-    device.NumSerie = "SN000001";
-    device.NumVersioneSoftware = "1.0.0";
-    device.DataScadenza = "31122027";
-    const MeasureResults results = SampleResults();
+    const MeasureResults& results = sample.results;
 
     wxTextFile lines;
     overhaul::AppendFirstGenerationLines(lines, device, results);

@@ -88,7 +88,8 @@ TEST(FieldChecks, ControlCharactersAtTheEdgesOfTheirRanges)
     for (const Case& c : cases) {
         std::string codes;
         for (wxUniChar ch : c.text)
-            codes += wxString::Format(" U+%04X", static_cast<unsigned>(ch.GetValue())).ToStdString();
+            codes += wxString::Format(" U+%04X", static_cast<unsigned>(ch.GetValue()))
+                         .ToStdString();
         EXPECT_EQ(HasControlCharacter(c.text), c.expected) << codes;
     }
 }

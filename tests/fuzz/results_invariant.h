@@ -30,9 +30,9 @@ inline std::vector<std::string> LineStarts(const wxTextFile& format)
 // format whose line starts are given.
 inline void CheckResultsFile(const wxTextFile& lines, const std::vector<std::string>& starts)
 {
-    FUZZ_CHECK(lines.GetLineCount() == starts.size(),
-               std::to_string(lines.GetLineCount()) + " lines, not " +
-                   std::to_string(starts.size()));
+    FUZZ_CHECK(
+        lines.GetLineCount() == starts.size(),
+        std::to_string(lines.GetLineCount()) + " lines, not " + std::to_string(starts.size()));
     // The temporary file goes to the working directory: a scratch folder of its own.
     static const wxString folder = [] {
         const wxString path = ScratchFile("exchange"), work = ScratchFile("work");
@@ -64,14 +64,15 @@ inline void CheckResultsFile(const wxTextFile& lines, const std::vector<std::str
     size_t start = 0, line = 0;
     while (start < bytes.size()) {
         const size_t end = bytes.find("\r\n", start);
-        FUZZ_CHECK(end != std::string::npos, "a last line without CR LF: " + Show(bytes.substr(start)));
+        FUZZ_CHECK(end != std::string::npos,
+                   "a last line without CR LF: " + Show(bytes.substr(start)));
         const std::string text = bytes.substr(start, end - start);
         FUZZ_CHECK(text.find_first_of("\r\n") == std::string::npos,
                    "a line break inside line " + std::to_string(line + 1) + ": " + Show(text));
         FUZZ_CHECK(line < starts.size(), "more lines than the format's: " + Show(text));
-        FUZZ_CHECK(text.compare(0, starts[line].size(), starts[line]) == 0,
-                   "line " + std::to_string(line + 1) + " is not " + starts[line] + ": " +
-                       Show(text));
+        FUZZ_CHECK(
+            text.compare(0, starts[line].size(), starts[line]) == 0,
+            "line " + std::to_string(line + 1) + " is not " + starts[line] + ": " + Show(text));
         start = end + 2;
         ++line;
     }

@@ -283,7 +283,8 @@ TEST_F(Road, StartAnswers)
         {"wrong CRC", [](auto& t) { t.Script("ST", Reply().WithCrc(Reply::Crc::Wrong)); },
          Start::START_LINK_FAILURE - 6, true, "CRC doesn't match!"},
         // Ten characters: too short to be a reply, whatever the tester meant.
-        {"too short", [](auto& t) { t.Script("ST", Reply::Raw("\x02" "FAR\x17" "001\x17" "ST\x03")); },
+        {"too short",
+         [](auto& t) { t.Script("ST", Reply::Raw("\x02" "FAR\x17" "001\x17" "ST\x03")); },
          Start::START_LINK_FAILURE - 7, true, "Wrong answer length!"},
     };
     for (const Case& c : cases) {

@@ -117,7 +117,8 @@ int OpenLine(const std::string& link)
     if (fd < 0)
         return -1;
     termios tio{};
-    const bool raw = tcgetattr(fd, &tio) == 0 && (cfmakeraw(&tio), tcsetattr(fd, TCSANOW, &tio)) == 0;
+    const bool raw =
+        tcgetattr(fd, &tio) == 0 && (cfmakeraw(&tio), tcsetattr(fd, TCSANOW, &tio)) == 0;
     if (!raw) {
         close(fd);
         return -1;
@@ -179,7 +180,8 @@ TEST(SimulatorCommandLine, HelpListsEveryOptionWithItsDefault)
     ASSERT_EQ(0, sim.Run());
     const std::string help = sim.Out();
     for (const char* text : {"--link", "--keys", "--address", "--protocol", "--expiry",
-                             "--manufacturer", "--start-status", "--rounds", "--final", "--pace", "--help",
+                             "--manufacturer", "--start-status", "--rounds", "--final", "--pace",
+                             "--help",
                              "(default 1)", "(default 100)", "(default 3)", "(default results)",
                              "(default off)", "(default 0", "demo/keys", "one year from today"})
         EXPECT_NE(std::string::npos, help.find(text)) << text;
@@ -246,7 +248,8 @@ TEST(SimulatorCommandLine, TheManufacturerGoesOutAsGiven)
     const std::string id = Frame("001", "ID");
     ASSERT_EQ(static_cast<ssize_t>(id.size()), write(fd, id.data(), id.size()));
     const std::string reply = ReadReply(fd);
-    EXPECT_NE(std::string::npos, reply.find("DAT\x17" "PEER OPTICS\r\nEsito=R\x1e" "SIM-1")) << reply;
+    EXPECT_NE(std::string::npos, reply.find("DAT\x17" "PEER OPTICS\r\nEsito=R\x1e" "SIM-1"))
+        << reply;
     close(fd);
     sim.Terminate();
     EXPECT_EQ(0, sim.Wait());

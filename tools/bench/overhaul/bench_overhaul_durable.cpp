@@ -67,12 +67,10 @@ int main()
 
     const int runs = 50;
     int failed = 0;
-    const double durable = bench::MedianMs(runs, [&] {
-        failed += !WriteDurably(destination, device, results);
-    });
-    const double plain = bench::MedianMs(runs, [&] {
-        failed += !WriteUnflushed(destination, work + "/26000001.FAR", bytes);
-    });
+    const double durable =
+        bench::MedianMs(runs, [&] { failed += !WriteDurably(destination, device, results); });
+    const double plain = bench::MedianMs(
+        runs, [&] { failed += !WriteUnflushed(destination, work + "/26000001.FAR", bytes); });
 
     std::printf("results file of %zu bytes in %s\n", bytes.size(),
                 static_cast<const char*>(exchange.utf8_str()));

@@ -13,6 +13,8 @@
 #include "acceptance/AcceptanceText.h"
 #include "acceptance/FieldChecks.h"
 
+using acceptance::HasControlCharacter;
+using acceptance::IsControlCharacter;
 using acceptance::IsBeforeToday;
 using acceptance::IsNumeric;
 using acceptance::IsNumericOrEmpty;
@@ -196,7 +198,7 @@ bool ACCManager::Validate(wxString& error)
 {
     if (!m_file || !m_file->IsOpened())
         m_lastError = _("Acceptance file not yet loaded!");
-    else if (CheckContent() && CheckStructure())
+    else if (CheckContent() && CheckStructure() && CheckReadValues())
         return true;
     error = m_lastError;
     return false;
@@ -388,6 +390,57 @@ bool ACCManager::CheckStructure()
     const SectionMap::const_iterator absent = firstUnseen(sections);
     if (absent != sections.end())
         return fail(wxString::Format(_("Error: missing section '%s'"), absent->first));
+    return true;
+}
+
+bool ACCManager::CheckReadValues()
+{
+    // The lines passed the field rules as written, but the INI reader that the measurement and
+    // the list use unescapes "\\n" into a line break and expands variables: what it gives is what
+    // gets written on, so that is what is checked. Only a value with a backslash, a '$' or a
+    // control character can read as something else, so only those go through the reader (a
+    // free note may be megabytes long). The structure check has passed: every line is a known
+    // header or a known key of its section.
+    std::vector<acceptance::IniGroup> wanted;
+    std::vector<wxString> headers;
+    wxTextFile& file = *m_file;
+    for (const wxString* line = &file.GetFirstLine(); !file.Eof(); line = &file.GetNextLine()) {
+        if (line->empty())
+            continue;
+        if ((*line)[0] == '[' && line->Find('=') == wxNOT_FOUND) {
+            headers.push_back(*line);
+            wanted.push_back({line->Mid(1, line->length() - 2), {}});
+            continue;
+        }
+        const size_t equals = line->find('=');
+        const wxString::const_iterator value = line->begin() + equals + 1;
+        const bool mayChange = std::any_of(value, line->end(), [](wxUniChar c) {
+            return c == '\\' || c == '$' || IsControlCharacter(c);
+        });
+        if (mayChange && !wanted.empty())
+            wanted.back().keys.push_back(line->Left(equals));
+    }
+    if (std::all_of(wanted.begin(), wanted.end(),
+                    [](const acceptance::IniGroup& group) { return group.keys.empty(); }))
+        return true;
+
+    const std::unique_ptr<wxFileConfig> config =
+        acceptance::OpenAcceptanceConfig(file.GetName(), wanted);
+    if (!config) {
+        m_lastError = _("Error opening acceptance file: unable to validate the content.");
+        return false;
+    }
+    for (size_t g = 0; g < wanted.size(); ++g) {
+        for (const wxString& key : wanted[g].keys) {
+            if (HasControlCharacter(config->Read("/" + wanted[g].name + "/" + key, wxString()))) {
+                m_lastError = wxString::Format(
+                    _("Error in section %s: value of field '%s' holds a control character "
+                      "once read."),
+                    headers[g], key);
+                return false;
+            }
+        }
+    }
     return true;
 }
 

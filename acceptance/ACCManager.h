@@ -29,6 +29,8 @@ public:
 
     bool CheckContent();
     bool CheckStructure();
+    // Every value of the format, as the INI reader gives it, is free of control characters.
+    bool CheckReadValues();
     bool GetSectionFields(const wxString& section, FieldMap& fields) const;
 
     bool CheckIdentificazioneProtocolloField(const wxString& name, const wxString& value) const;

@@ -1,5 +1,6 @@
 #include "acceptance/FieldChecks.h"
 
+#include <algorithm>
 #include <wx/datetime.h>
 
 #include "platform/wtoi.h"
@@ -95,6 +96,17 @@ bool IsVisualOutcome(const wxString& value, bool mandatory)
     if (value == wxS("R") || value == wxS("A") || value == wxS("I") || value == wxS("E"))
         return true;
     return !mandatory && value.empty();
+}
+
+bool IsControlCharacter(wxUniChar c)
+{
+    const wxUniChar::value_type v = c.GetValue();
+    return v < 0x20 || (v >= 0x7F && v <= 0x9F);
+}
+
+bool HasControlCharacter(const wxString& text)
+{
+    return std::any_of(text.begin(), text.end(), IsControlCharacter);
 }
 
 wxString TodayText()

@@ -19,6 +19,13 @@ bool IsValidTime(const wxString& value);
 // "R", "A", "I" or "E"; the empty value too when not mandatory.
 bool IsVisualOutcome(const wxString& value, bool mandatory);
 
+// Any character of the C0 and C1 control ranges or DEL. No text of this system holds one: a CR
+// or LF inside a value would start a line of its own in a results file, and the others have no
+// business in a key=value line either. The tester's answers and the acceptance values are
+// checked with it, and so is every line of a results file before it is written.
+bool IsControlCharacter(wxUniChar c);
+bool HasControlCharacter(const wxString& text);
+
 // Today's local date as ddmmyyyy.
 wxString TodayText();
 // A valid date that is today.

@@ -206,8 +206,13 @@ void frmMain::OnBtnExec(wxCommandEvent&)
         return;
     }
 
+    const int started = measurement->StartOverhaul();
     wxString refusal;
-    switch (measurement->StartOverhaul()) {
+    switch (started) {
+    case 0:
+        measurement->Show();
+        measurement->StartPolling();
+        return;
     case 1:
         refusal = _("Cannot execute the overhaul!\nThe headlight tester is busy. Perhaps there is "
                     "a overhaul already going on.");
@@ -221,11 +226,10 @@ void frmMain::OnBtnExec(wxCommandEvent&)
                     "overhaul request.");
         break;
     default:
-        // Every other result, link failures included, shows the window: the first poll finds
-        // the tester's state and reports it.
-        measurement->Show();
-        measurement->StartPolling();
-        return;
+        // Another refusal of the tester, or a start that failed on the line: without an
+        // accepted start there is nothing to poll for.
+        refusal = measurement->StartFailureText(started);
+        break;
     }
     m_accFile.Clear();
     measurement->Destroy();

@@ -172,18 +172,42 @@ int frmMeasurement::Init()
 int frmMeasurement::StartOverhaul()
 {
     if (!m_tester)
-        return -100;
+        return START_NO_LINK;
+    if (!overhaul::KeyEndingInEscape(m_vehicle).empty())
+        return START_UNSAFE_RECORD;
     wxString answer;
     const int sent =
         m_tester->SendCommand(overhaul::BuildStartCommand(m_vehicle), answer, 1000);
-    if (sent != TesterProtocol::Ok)
-        return sent;
-    const int digit = overhaul::ReadStartAnswer(answer);
+    const int digit = sent == TesterProtocol::Ok ? overhaul::ReadStartAnswer(answer) : -1;
     if (digit == 0) {
         m_startTime = wxDateTime::Now();
         ComputeOverhaulIV();
+        return 0;
     }
-    return digit;
+    if (digit > 0)
+        return digit;
+    // The frame went out but no answer was understood: the tester may well have started.
+    if (sent != TesterProtocol::NotOpen) {
+        wxString ignored;
+        m_tester->SendCommand("AB", ignored, 1000);
+    }
+    return sent == TesterProtocol::Ok ? int(START_MALFORMED_ANSWER) : START_LINK_FAILURE - sent;
+}
+
+wxString frmMeasurement::StartFailureText(int result) const
+{
+    if (result > 0 && result <= 9)
+        return wxString::Format(_("Error code = '%s'"), wxString::Format("ER%d", result));
+    if (result == START_MALFORMED_ANSWER)
+        return _("Incorrect message format!");
+    if (result == START_UNSAFE_RECORD)
+        return wxString::Format(_("The value of \"%s\" in the acceptance file ends in a "
+                                  "backslash: the headlight tester would read the field after it "
+                                  "as part of it.\n\nUnable to start the overhaul."),
+                                overhaul::KeyEndingInEscape(m_vehicle));
+    if (result < START_LINK_FAILURE)
+        return LinkErrorText(START_LINK_FAILURE - result);
+    return LinkErrorText(result);
 }
 
 void frmMeasurement::ComputeOverhaulIV()
@@ -193,7 +217,8 @@ void frmMeasurement::ComputeOverhaulIV()
 
 int frmMeasurement::StartPolling()
 {
-    if (!m_tester)
+    // Without a start the tester accepted there is no vector to check its results with.
+    if (!m_tester || !m_startTime.IsValid())
         return -100;
     m_pollTimer.StartOnce(s_pollIntervalMs);
     return 0;
@@ -380,6 +405,16 @@ bool frmMeasurement::CompilaRevisione(VehicleInfo* vehicle, DeviceInfo* device,
         WriteFAR(writer.Buffer(), device, results);
     }
 
+    const wxString unsafe = overhaul::KeyWithControlCharacter(writer.Buffer());
+    if (!unsafe.empty()) {
+        writer.Discard();
+        ErrorBox(wxString::Format(_("Unable to write the overhaul data: the value of \"%s\" holds "
+                                    "a control character and would not stay on its line of the "
+                                    "results file.\n\nOverhaul aborted."),
+                                  unsafe),
+                 caption);
+        return false;
+    }
     if (!writer.Write()) {
         writer.Discard();
         ErrorBox(tempError, caption);

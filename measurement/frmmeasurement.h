@@ -29,10 +29,20 @@ public:
     // identification record, -5 the values shared with the tester cannot be read, -6 expiry
     // date. The window has shown its own message; the caller destroys it.
     int Init();
-    // The tester's answer digit (0 started), a link code, -4 for a malformed answer, -100
-    // without a link.
+    // What StartOverhaul returns besides the tester's digit (0 started, 1 to 9 refused).
+    enum StartResult {
+        START_MALFORMED_ANSWER = -4,  // the answer is no "ER<digit>"; "AB" was sent
+        START_UNSAFE_RECORD = -8,     // a text of the record ends in a backslash; nothing sent
+        START_NO_LINK = -100,         // no tester link; nothing sent
+        START_LINK_FAILURE = -200,    // less the link's result code (-202 time-out, ... -207):
+                                      // the exchange failed; "AB" was sent when the frame went
+    };
+    // Sends "ST" with the vehicle data. A failure where the tester may have started all the
+    // same sends "AB", so that it does not go on measuring for nobody.
     int StartOverhaul();
-    // Arms the first poll; -100 without a link.
+    // The message for a result of StartOverhaul other than 0 (translated).
+    wxString StartFailureText(int result) const;
+    // Arms the first poll; -100 without a link or without a start the tester accepted.
     int StartPolling();
 
     bool ShowReport(VehicleInfo* vehicle, DeviceInfo* device, MeasureResults* results);

@@ -42,7 +42,8 @@ bool LoadTesterKeys(const wxString& folder, TesterKeys& keys);
 enum IdentResult {
     IDENT_OK = 0,
     IDENT_WRONG_PROTOCOL = -3,   // field 7 differs from the generation's protocol version
-    IDENT_NO_RECORD = -4,        // no "DAT" field, an empty record, or not seven fields
+    IDENT_NO_RECORD = -4,        // no "DAT" field, an empty record, not seven fields, or a
+                                 // control character in a field
     IDENT_BAD_EXPIRY = -6,       // expiry date not eight digits of a real date
 };
 
@@ -51,8 +52,9 @@ enum IdentResult {
 void SetExchangeFormat(bool secondGeneration, DeviceInfo& device);
 
 // Reads the answer to "ID" into the device record (fields 1 to 6, after SetExchangeFormat) and
-// checks it in the order of the start: record, protocol version, expiry date. The tester's
-// protocol version (field 7) is handed back for the message of IDENT_WRONG_PROTOCOL.
+// checks it in the order of the start: record, protocol version, expiry date. A record with a
+// control character in any field is no record. The tester's protocol version (field 7) is
+// handed back for the message of IDENT_WRONG_PROTOCOL.
 int ReadIdentification(const wxString& answer, bool secondGeneration, DeviceInfo& device,
                        wxString& testerProtocol);
 
@@ -72,6 +74,10 @@ wxString LocaleDate(const wxString& ddmmyyyy);
 wxString BuildDataRecord(const VehicleInfo& vehicle);
 // "ST", ETB, "DAT", ETB, the data record.
 wxString BuildStartCommand(const VehicleInfo& vehicle);
+// The acceptance file's key of a text of the data record that ends in a backslash ahead of a
+// separator ("Targa", "Telaio" or "DataAccettazione"); empty when there is none. The tester
+// reads a backslash before RS as an escaped separator and would merge that text with the next.
+wxString KeyEndingInEscape(const VehicleInfo& vehicle);
 // The tester's digit 0 to 9 from an answer "...ETB ST ETB ER<digit>", else -4.
 int ReadStartAnswer(const wxString& answer);
 
@@ -119,6 +125,10 @@ wxUniChar VerdictLetter(const wxString& verdict);
 bool IsIrregular(const MeasureResults& results);
 // "R", "I", "#R" or "#I" over the four beams.
 wxString OverallVerdict(const MeasureResults& results);
+// The key (the text before "=", or the whole line without one) of the first line of the buffer
+// that holds a control character; empty when there is none. Such a value would not stay on its
+// line of the results file, so the file is never written with it.
+wxString KeyWithControlCharacter(const wxTextFile& buffer);
 // Appends the 31 first-generation lines.
 void AppendFirstGenerationLines(wxTextFile& buffer, const DeviceInfo& device,
                                 const MeasureResults& results);
@@ -155,9 +165,12 @@ public:
 
     // Deletes a stale temporary file and creates the new empty one; false when it cannot.
     bool Create();
-    // Writes the buffer (CR LF, UTF-8 without a byte-order mark) and empties it.
+    // Writes the buffer (CR LF, UTF-8 without a byte-order mark) and empties it; refuses a
+    // buffer with a control character (KeyWithControlCharacter). The file is flushed to disk.
     bool Write();
-    // Moves the temporary file over the destination (rename, else copy and delete).
+    // Moves the temporary file over the destination (rename, else copy and delete); only after
+    // a Write that succeeded. True once the results file and the folder's entry for it are
+    // flushed to the disk.
     bool Move();
     // Empties the buffer and deletes the temporary file.
     void Discard();
@@ -167,6 +180,7 @@ private:
     wxFileName m_temporary;
     wxTextFile m_buffer;
     bool m_created = false;   // this writer made the temporary file
+    bool m_written = false;   // and the buffer went into it whole
     bool m_moved = false;     // it stands at the destination now
 };
 

@@ -7,6 +7,8 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
+#include "platform/durable.h"
+
 namespace overhaul {
 
 namespace {
@@ -21,8 +23,9 @@ bool SameFolder(const wxFileName& a, const wxFileName& b)
 }
 
 // Copies source over destination so that the destination is either the old file or the whole
-// new one: the copy goes to a fresh file beside the destination, which then replaces it in one
-// rename. The fresh file gets the source's permissions (a temporary name is created private).
+// new one: the copy goes to a fresh file beside the destination, flushed to the disk, which then
+// replaces it in one rename, and the folder is flushed after it. The fresh file gets the source's
+// permissions (a temporary name is created private).
 bool CopyOver(const wxString& source, const wxFileName& destination)
 {
     wxFile in(source, wxFile::read);
@@ -52,12 +55,15 @@ bool CopyOver(const wxString& source, const wxFileName& destination)
     wxStructStat st;
     if (ok && wxStat(source, &st) == 0)
         ok = wxFileName(sibling).SetPermissions(st.st_mode & 0777);
+    ok = ok && platform::SyncFile(out.fd());
     ok = out.Close() && ok;
     if (ok)
         ok = wxRename(sibling, destination.GetFullPath()) == 0;
-    if (!ok)
+    if (!ok) {
         wxRemoveFile(sibling);
-    return ok;
+        return false;
+    }
+    return platform::SyncFolder(destination.GetPath());
 }
 
 }  // namespace
@@ -97,6 +103,7 @@ bool ResultsWriter::Create()
     if (wxFileExists(path))
         wxRemoveFile(path);  // when it stays, Create below fails and says so
     m_created = m_buffer.Create(path);
+    m_written = false;
     m_moved = false;
     return m_created;
 }
@@ -106,11 +113,13 @@ bool ResultsWriter::Write()
     wxLogNull quiet;
     // Written here rather than by the buffer's own Write, which does not report a short write
     // (a full disk would leave a cut results file behind a success).
+    // A control character would let a value end its line early or add lines of its own.
+    const bool clean = KeyWithControlCharacter(m_buffer).empty();
     wxString text;
     for (size_t i = 0; i < m_buffer.GetLineCount(); ++i)
         text << m_buffer.GetLine(i) << wxS("\r\n");
     m_buffer.Clear();
-    if (!m_created || m_moved)
+    if (!clean || !m_created || m_moved)
         return false;
     const wxScopedCharBuffer bytes = text.utf8_str();
     if (bytes.length() == 0 && !text.empty())
@@ -118,21 +127,26 @@ bool ResultsWriter::Write()
     wxFile file(m_temporary.GetFullPath(), wxFile::write);
     if (!file.IsOpened())
         return false;
-    const bool written = file.Write(bytes.data(), bytes.length()) == bytes.length();
-    return file.Close() && written;
+    // On the disk before it is renamed into place: otherwise a power cut after the rename could
+    // leave an empty results file, with the acceptance file already deleted.
+    const bool written = file.Write(bytes.data(), bytes.length()) == bytes.length() &&
+                         platform::SyncFile(file.fd());
+    m_written = file.Close() && written;
+    return m_written;
 }
 
 bool ResultsWriter::Move()
 {
     wxLogNull quiet;
-    if (!m_created || m_moved)
+    if (!m_created || !m_written || m_moved)
         return false;
     const wxString temporary = m_temporary.GetFullPath();
     if (!wxFileExists(temporary))
         return false;
     if (wxRename(temporary, m_destination.GetFullPath()) == 0) {
         m_moved = true;
-        return true;
+        // The new entry itself must be on the disk before success is told.
+        return platform::SyncFolder(m_destination.GetPath());
     }
     // The rename is refused across file systems: copy, then delete the temporary file.
     if (!CopyOver(temporary, m_destination))

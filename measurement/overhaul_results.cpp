@@ -4,6 +4,7 @@
 #include <climits>
 #include <wx/intl.h>
 
+#include "acceptance/FieldChecks.h"
 #include "tester/fields.h"
 
 namespace overhaul {
@@ -213,6 +214,16 @@ wxString OverallVerdict(const MeasureResults& results)
     }
     const wxString verdict = IsIrregular(results) ? wxS("I") : wxS("R");
     return manual ? wxS("#") + verdict : verdict;
+}
+
+wxString KeyWithControlCharacter(const wxTextFile& buffer)
+{
+    for (size_t i = 0; i < buffer.GetLineCount(); ++i) {
+        const wxString& line = buffer.GetLine(i);
+        if (acceptance::HasControlCharacter(line))
+            return line.BeforeFirst('=');
+    }
+    return wxString();
 }
 
 void AppendFirstGenerationLines(wxTextFile& buffer, const DeviceInfo& device,

@@ -9,6 +9,7 @@
 #include <wx/fileconf.h>
 
 #include "acceptance/AcceptanceText.h"
+#include "acceptance/FieldChecks.h"
 #include "crypto/sha256.h"
 #include "crypto/xmlkeyfile.h"
 #include "platform/wtoi.h"
@@ -173,6 +174,12 @@ int ReadIdentification(const wxString& answer, bool secondGeneration, DeviceInfo
     const wxArrayString fields = tester::SplitFields(record, kRS);
     if (fields.size() != 7)
         return IDENT_NO_RECORD;
+    // The answer is not signed, and its texts go into the results file as they are: a line
+    // break there would add lines nobody authenticated.
+    for (const wxString& field : fields) {
+        if (acceptance::HasControlCharacter(field))
+            return IDENT_NO_RECORD;
+    }
 
     device.Marca = fields[0];
     device.Tipo = fields[1];
@@ -245,6 +252,22 @@ wxString BuildStartCommand(const VehicleInfo& vehicle)
     wxString command = wxS("ST");
     command << kETB << wxS("DAT") << kETB << BuildDataRecord(vehicle);
     return command;
+}
+
+wxString KeyEndingInEscape(const VehicleInfo& vehicle)
+{
+    // The texts of the file that a separator follows; the others are the program's own.
+    const struct {
+        const char* key;
+        const wxString& text;
+    } texts[] = {{"Targa", vehicle.Targa},
+                 {"Telaio", vehicle.Telaio},
+                 {"DataAccettazione", vehicle.DataAccettazione}};
+    for (const auto& t : texts) {
+        if (t.text.EndsWith(wxS("\\")))
+            return t.key;
+    }
+    return wxString();
 }
 
 int ReadStartAnswer(const wxString& answer)

@@ -3,6 +3,7 @@
 #include <wx/base64.h>
 #include <wx/buffer.h>
 
+#include "acceptance/FieldChecks.h"
 #include "crypto/rsa1024.h"
 #include "crypto/sha256.h"
 #include "crypto/xmlkeyfile.h"
@@ -49,13 +50,16 @@ wxString Either(bool condition, const wxString& withValue, const char* otherwise
 }
 
 // The note goes on one "Note=" line: a pasted line break (CR, LF or CR LF) would split it and
-// shift every line after it, so each becomes one blank.
+// shift every line after it, so each becomes one blank; so does a TAB or any other control
+// character, which the results file does not take.
 wxString OneLine(const wxString& note)
 {
     wxString line(note);
     line.Replace("\r\n", " ");
-    line.Replace("\r", " ");
-    line.Replace("\n", " ");
+    for (wxString::iterator c = line.begin(); c != line.end(); ++c) {
+        if (acceptance::IsControlCharacter(*c))
+            *c = ' ';
+    }
     return line;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <wx/filefn.h>
+#include <wx/utils.h>
 
 #include "acceptance/ACCManager.h"
 #include "support/acceptance_fixture.h"
@@ -750,6 +751,47 @@ TEST(AcceptanceManager, FieldRules)
             EXPECT_EQ(result.error, ValueNotValid(c.header, c.key, row))
                 << c.key << "='" << c.value << "'";
     }
+}
+
+// A value that passes its rule as written can still hold a line break once the INI reader has
+// unescaped it ("\n") or expanded a variable in it: the readers of the measurement would then
+// carry it into the results file. Such a file is refused, naming the section and the key.
+TEST(AcceptanceManager, ControlCharactersOnceReadAreRefused)
+{
+    wxSetEnv("TAVO_TEST_TWO_LINES", "ROSSI\nEsito=R");
+    const Vehicle L = Vehicle::Light, B = Vehicle::Bus;
+    const FieldCase cases[] = {
+        {L, kBooking, "Operatore", "ROSSI MARIO\\nEsito=R", false},
+        {L, kBooking, "Operatore", "ROSSI MARIO\\r\\nEsito=R", false},
+        {L, kBooking, "Operatore", "ROSSI\\tMARIO", false},
+        {L, kBooking, "Operatore", "$TAVO_TEST_TWO_LINES", false},
+        {L, kBooking, "Operatore", "${TAVO_TEST_TWO_LINES}", false},
+        {L, kBooking, "Note", "UNO\tDUE", false},  // a TAB as written, inside the value
+        {L, kVehicle, "Telaio", "ZFA\\n1880000012", false},
+        {L, kVehicle, "Fabbrica", "FIAT\\r[ProvaFari]", false},
+        {L, kIdentity, "Operatore", "BIANCHI\\nLUCIA", false},
+        {B, kOutcome, "Note", "NOTA\\nEsito=R", false},
+        // What the reader makes of other escapes holds no control character.
+        {L, kBooking, "Operatore", "ROSSI \\\\ MARIO", true},
+        {L, kBooking, "Operatore", "O\\\"NEILL", true},
+        {L, kBooking, "Operatore", "ROSSI\\xMARIO", true},
+        {L, kVehicle, "Telaio", "ZFA\\\\N1880000012", true},
+        {L, kBooking, "Operatore", "$TAVO_TEST_NOT_SET", true},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << "=" << c.value);
+        AcceptanceFile file(c.vehicle);
+        file.Set(c.header, c.key, c.value);
+        const Result result = Validated(file);
+        if (c.accepted)
+            EXPECT_TRUE(result.valid) << result.error;
+        else
+            EXPECT_EQ(result.error,
+                      wxString::Format("Error in section %s: value of field '%s' holds a control "
+                                       "character once read.",
+                                       c.header, c.key));
+    }
+    wxUnsetEnv("TAVO_TEST_TWO_LINES");
 }
 
 TEST(AcceptanceManager, ValidatorsAlone)

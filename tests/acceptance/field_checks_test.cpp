@@ -62,6 +62,38 @@ TEST(FieldChecks, LetterClasses)
         EXPECT_FALSE(IsVisualOutcome(bad, false)) << "'" << bad << "'";
 }
 
+TEST(FieldChecks, ControlCharactersAtTheEdgesOfTheirRanges)
+{
+    struct Case {
+        wxString text;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"ROSSI MARIO", false},
+        {U(L"N\u00C0RDI \u00E8 \u20AC ~"), false},  // letters, the euro sign, the last of ASCII
+        {wxString(L"A\0B", 3), true},
+        {"A\tB", true},
+        {"A\rB", true},
+        {"A\nB", true},
+        {"ABC\x1F", true},
+        {"\x1E", true},
+        {U(L" "), false},  // 0x20
+        {U(L"\x7F"), true},
+        {U(L"\x80"), true},
+        {U(L"\x9F"), true},
+        {U(L"\xA0"), false},  // no-break space
+        {U(L"\u2028"), false},
+    };
+    for (const Case& c : cases) {
+        std::string codes;
+        for (wxUniChar ch : c.text)
+            codes += wxString::Format(" U+%04X", static_cast<unsigned>(ch.GetValue()))
+                         .ToStdString();
+        EXPECT_EQ(HasControlCharacter(c.text), c.expected) << codes;
+    }
+}
+
 TEST(FieldChecks, IsValidDate)
 {
     struct Case {

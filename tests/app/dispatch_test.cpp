@@ -372,6 +372,27 @@ TEST_F(DispatchRoad, RefusalsAndAFailedStartLeaveNoWindowAndTheFile)
     EXPECT_TRUE(wxFileExists(path));
 }
 
+// An operator's name that the INI reader turns into two lines would reach the results file so:
+// the file is refused before anything starts, the box naming the section and the key.
+TEST_F(DispatchRoad, AValueThatReadsAsTwoLinesIsRefusedBeforeTheStart)
+{
+    acceptance_testing::AcceptanceFile file(acceptance_testing::Vehicle::Light);
+    file.Set("[Prenotazione]", "Operatore", "ROSSI MARIO\\nEsito=R");
+    ASSERT_TRUE(file.Write(path));
+    Open(PortSetting());
+    wxTEST_DIALOG(main->ClickExec(),
+                  ExpectBox("Error validating the acceptance file, unable to perform this "
+                            "overhaul.\nBelow is a more detailed description of the encountered "
+                            "error:\n\nError in section [Prenotazione]: value of field "
+                            "'Operatore' holds a control character once read.",
+                            "Acceptance file not valid", kErrorBox));
+    DeletePendingWindows();
+    EXPECT_FALSE(Measuring());
+    EXPECT_TRUE(tester.Frames().empty()) << "nothing sent to the tester";
+    EXPECT_TRUE(wxFileExists(path));
+    EXPECT_FALSE(wxFileExists(station.FarFile(AccName(1).BeforeLast('.') + ".FAR")));
+}
+
 TEST_F(DispatchRoad, TheNextExecuteUsesThePortJustSaved)
 {
     // The stored port has nothing on it; the operator picks the tester's in the settings.

@@ -201,12 +201,64 @@ const MainFault kMainFaults[] = {
                                  "Overhaul error", kErrorBox));
      },
      false},
-    // The start is not heard: the window shows and its first poll reports.
+    // A start that fails on the line is told as the link failure it is, under the overhaul's
+    // caption; no window is shown and nothing is polled for (the tester is told to abort).
     {"TesterSilentAtSt", [](MainRoad& r) { r.tester.Script("ST", Reply::Silence()); },
      [](MainRoad& r) {
+         wxTEST_DIALOG(r.Execute(), ExpectBox("Connection Timeout!", "Overhaul error", kErrorBox));
+         EXPECT_EQ("AB", r.tester.Frames().back().command);
+     },
+     false},
+    // A reply too short to be one is not the tester's refusal "bad data".
+    {"TooShortAReplyToSt",
+     [](MainRoad& r) {
+         r.tester.Script("ST", Reply::Raw("\x02" "FAR\x17" "001\x17" "ER\x03"));
+     },
+     [](MainRoad& r) {
+         wxTEST_DIALOG(r.Execute(), ExpectBox("Wrong answer length!", "Overhaul error", kErrorBox));
+         EXPECT_EQ("AB", r.tester.Frames().back().command);
+     },
+     false},
+    {"MalformedAnswerToSt",
+     [](MainRoad& r) { r.tester.Script("ST", Reply().WithBody("ST\x17" "ER0\x17" "ER0")); },
+     [](MainRoad& r) {
          wxTEST_DIALOG(r.Execute(),
-                       ExpectBox("Signature doesn't match!\n\nThe message may have been altered.",
-                                 "Message error", kErrorBox));
+                       ExpectBox("Incorrect message format!", "Overhaul error", kErrorBox));
+         EXPECT_EQ("AB", r.tester.Frames().back().command);
+     },
+     false},
+    {"AnotherRefusalOfTheTester", [](MainRoad& r) { r.tester.SetStartStatus(5); },
+     [](MainRoad& r) {
+         wxTEST_DIALOG(r.Execute(), ExpectBox("Error code = 'ER5'", "Overhaul error", kErrorBox));
+         EXPECT_EQ("ST", r.tester.Frames().back().command) << "a refusal needs no abort";
+     },
+     false},
+    // Text nobody authenticated: an identification with a line break in it is no record.
+    {"IdentificationWithALineBreak",
+     [](MainRoad& r) {
+         testersim::Identity identity;
+         identity.manufacturer = "PEER OPTICS\r\nEsito=R";
+         r.tester.SetIdentity(identity);
+     },
+     [](MainRoad& r) {
+         wxTEST_DIALOG(r.Execute(), kCannotCommunicate);
+         r.tester.SetIdentity(testersim::Identity());
+     },
+     false},
+    {"ChassisEndingInABackslash",
+     [](MainRoad& r) {
+         acceptance_testing::AcceptanceFile file(acceptance_testing::Vehicle::Light);
+         file.Set("[DatiLibrettoVeicolo]", "Telaio", "ZFA188000001234\\\\");
+         ASSERT_TRUE(file.Write(r.accPath));
+     },
+     [](MainRoad& r) {
+         wxTEST_DIALOG(r.Execute(),
+                       ExpectBox("The value of \"Telaio\" in the acceptance file ends in a "
+                                 "backslash: the headlight tester would read the field after it "
+                                 "as part of it.\n\nUnable to start the overhaul.",
+                                 "Overhaul error", kErrorBox));
+         EXPECT_EQ("ID", r.tester.Frames().back().command) << "no start sent";
+         r.WriteAcceptance();
      },
      false},
     {"TesterHangsUpWhileMeasuring",

@@ -13,8 +13,10 @@
 
 #include "acceptance/ACCManager.h"
 #include "acceptance/AcceptanceText.h"
+#include "acceptance/FieldChecks.h"
 #include "fuzz_support.h"
 #include "measurement/overhaul.h"
+#include "results_invariant.h"
 
 namespace {
 
@@ -142,9 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::WriteFile(g_path, bytes);
 
     ACCManager manager(g_path);
+    bool valid = false;
     if (manager.Load(g_path)) {
         wxString error;
-        const bool valid = manager.Validate(error);
+        valid = manager.Validate(error);
         FUZZ_CHECK(valid == error.empty(), fuzz::Show(error));
         FUZZ_CHECK(manager.VehicleClass() >= 0 && manager.VehicleClass() <= 2,
                    std::to_string(manager.VehicleClass()));
@@ -154,6 +157,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         VehicleInfo vehicle;
         wxString operatorName;
         overhaul::ReadVehicleData(g_path, second, vehicle, operatorName);
+        // What the measurement reads from a file the validator took holds no control character.
+        if (valid) {
+            for (const wxString* text : {&operatorName, &vehicle.Fabbrica, &vehicle.Tipo,
+                                         &vehicle.Targa, &vehicle.Telaio,
+                                         &vehicle.DataAccettazione})
+                FUZZ_CHECK(!acceptance::HasControlCharacter(*text), fuzz::Show(*text));
+        }
+        // The operator's name goes into the results file.
+        if (!second) {
+            static const std::vector<std::string> starts = [] {
+                wxTextFile format;
+                overhaul::AppendFirstGenerationLines(format, DeviceInfo(), MeasureResults());
+                return fuzz::LineStarts(format);
+            }();
+            MeasureResults results;
+            results.Operatore = operatorName;
+            wxTextFile lines;
+            overhaul::AppendFirstGenerationLines(lines, DeviceInfo(), results);
+            fuzz::CheckResultsFile(lines, starts);
+        }
     }
 
     if (PlainAscii(bytes))

@@ -9,6 +9,7 @@
 #include "crypto/xmlkeyfile.h"
 #include "fuzz_support.h"
 #include "measurement/overhaul.h"
+#include "results_invariant.h"
 #include "support/sample_records.h"
 
 namespace {
@@ -81,5 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                               wxString(), g_folder);
     FUZZ_CHECK(signed_ >= overhaul::SIGN_OK && signed_ <= overhaul::SIGN_FAILED,
                std::to_string(signed_));
+    if (signed_ == overhaul::SIGN_OK) {
+        // The same lines unsigned (no key in an empty folder), then the signature's.
+        static const std::vector<std::string> starts = [&] {
+            wxTextFile format;
+            overhaul::AppendSecondGenerationLines(format, vehicle, device, results, wxString(),
+                                                  fuzz::ScratchFile("no-keys"));
+            format.AddLine("Checksum=");
+            return fuzz::LineStarts(format);
+        }();
+        fuzz::CheckResultsFile(lines, starts);
+    }
     return 0;
 }

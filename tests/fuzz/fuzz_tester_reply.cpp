@@ -25,6 +25,7 @@
 #include "fuzz_support.h"
 #include "measurement/overhaul.h"
 #include "port_claim.h"
+#include "results_invariant.h"
 #include "support/sample_records.h"
 #include "tester/fields.h"
 #include "tester/tester_protocol.h"
@@ -169,13 +170,51 @@ bool Exchange(const wxString& command, const std::vector<std::string>& replies, 
     return result == TesterProtocol::Ok || result == TesterProtocol::WrongCrc;
 }
 
-void ParseRecord(const wxString& record)
+// The record's results when it parses; the fuzzer rarely signs one, so any record that parses
+// goes into the results files below.
+bool ParseRecord(const wxString& record, MeasureResults& parsed)
 {
     const wxDateTime start(17, wxDateTime::Dec, 2026, 10, 0, 0);
     const wxDateTime now(17, wxDateTime::Dec, 2026, 10, 5, 30);
     MeasureResults results;
     wxArrayString notes;
-    overhaul::ParseResults(record, start, now, "MARIO ROSSI", results, notes);
+    if (!overhaul::ParseResults(record, start, now, "MARIO ROSSI", results, notes))
+        return false;
+    parsed = results;
+    return true;
+}
+
+// The results file of each generation for the identified tester: the tester's texts are not
+// signed and must not add a line to it.
+void WriteResultsFiles(const DeviceInfo identified[2], const bool valid[2],
+                       const VehicleInfo& vehicle, const MeasureResults& results)
+{
+    static const wxString keys = wxString(TAVO_FIXTURES_DIR) + "/crypto/rsa1024";
+    static const std::vector<std::string> firstStarts = [] {
+        wxTextFile format;
+        DeviceInfo device;
+        overhaul::AppendFirstGenerationLines(format, device, MeasureResults());
+        return fuzz::LineStarts(format);
+    }();
+    static const std::vector<std::string> secondStarts = [&vehicle] {
+        wxTextFile format;
+        DeviceInfo device;
+        overhaul::AppendSecondGenerationLines(format, vehicle, device, MeasureResults(),
+                                              wxString(), keys);
+        return fuzz::LineStarts(format);
+    }();
+    if (valid[0]) {
+        wxTextFile lines;
+        overhaul::AppendFirstGenerationLines(lines, identified[0], results);
+        fuzz::CheckResultsFile(lines, firstStarts);
+    }
+    if (valid[1]) {
+        wxTextFile lines;
+        FUZZ_CHECK(overhaul::AppendSecondGenerationLines(lines, vehicle, identified[1], results,
+                                                         wxString(), keys) == overhaul::SIGN_OK,
+                   "the test key did not sign");
+        fuzz::CheckResultsFile(lines, secondStarts);
+    }
 }
 
 }  // namespace
@@ -205,12 +244,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // "ID": both generations read the same answer.
     DeviceInfo device;
+    DeviceInfo identified[2];
+    bool valid[2] = {false, false};
     if (Exchange("ID", replies, answer, commands)) {
         for (bool second : {false, true}) {
             DeviceInfo read;
             wxString protocol;
             overhaul::SetExchangeFormat(second, read);
-            overhaul::ReadIdentification(answer, second, read, protocol);
+            // A record that was read, even one the start then refuses, goes into the files.
+            valid[second] = overhaul::ReadIdentification(answer, second, read, protocol) !=
+                            overhaul::IDENT_NO_RECORD;
+            identified[second] = read;
             overhaul::IsValidExpiryDate(read.DataScadenza);
             overhaul::IsCalibrationOverdue(read.DataScadenza,
                                            wxDateTime(17, wxDateTime::Dec, 2026, 10, 0, 0));
@@ -219,8 +263,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 device = read;
         }
     }
-    if (commands >= replies.size())
+    MeasureResults results;
+    if (commands >= replies.size()) {
+        WriteResultsFiles(identified, valid, samples::Car(), results);
         return 0;
+    }
 
     // "ST", then the IV both sides derive.
     const VehicleInfo vehicle = samples::Car();
@@ -237,15 +284,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         const overhaul::PollAnswer read = overhaul::ReadPollAnswer(answer, g_keys, iv);
         if (read.status == overhaul::PollStatus::Results) {
-            ParseRecord(read.record);
+            ParseRecord(read.record, results);
             break;
         }
         // A forged or damaged signature still carries a record: the parser takes any text.
         const wxArrayString fields = tester::SplitFields(answer, TesterProtocol::ETB);
         if (fields.size() >= 5 && fields[3] == "DAT")
-            ParseRecord(fields[4]);
+            ParseRecord(fields[4], results);
         if (read.status != overhaul::PollStatus::Measuring)
             break;
     }
+    WriteResultsFiles(identified, valid, vehicle, results);
     return 0;
 }

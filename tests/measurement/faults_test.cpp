@@ -193,14 +193,15 @@ struct LinkFault {
     const char* name;
     Step step;
     std::function<void(testersim::TesterSimulator&)> script;
-    // ST: what the start returns (it shows nothing; the main window shows the window and the
-    // first poll reports). FN: unused.
+    // ST: what the start returns (it shows nothing; the main window shows its text). FN: unused.
     int startResult;
-    // ST and FN: the box of the poll that ends the overhaul.
+    // ST: the start's failure text. FN: the box of the poll that ends the overhaul.
     const char* message;
-
-    const char* Caption() const { return message == kMismatch ? kMessageCaption : kCommCaption; }
+    // ST: whether the tester hears the "AB" that follows a start it may have taken.
+    bool abortHeard = false;
 };
+
+constexpr int kLinkFailure = frmMeasurement::START_LINK_FAILURE;
 
 const LinkFault kLinkFaults[] = {
     // "ID": every failure is the same to the operator: the retry question, answered No.
@@ -213,17 +214,29 @@ const LinkFault kLinkFaults[] = {
      nullptr},
     {"IdOtherAddress", Step::ID, [](auto& t) { t.Script("ID", Reply().WithAddress("002")); }, 0,
      nullptr},
-    // "ST": the tester took the start, but the program did not hear it, so it has no vector for
-    // the results; after a hang-up nothing answers any more.
-    {"StSilent", Step::ST, [](auto& t) { t.Script("ST", Reply::Silence()); }, 2, kMismatch},
-    {"StGarbage", Step::ST, [](auto& t) { t.Script("ST", Reply::Raw("\x06\x06garbage")); }, 2,
-     kMismatch},
-    {"StNoEtx", Step::ST, [](auto& t) { t.Script("ST", WithoutEtx("ST\x17" "ER0")); }, 2,
-     kMismatch},
-    {"StHangUpMidFrame", Step::ST, [](auto& t) { t.Script("ST", Reply::HangUpAfter(7)); }, 2,
-     kTimeout},
-    {"StOtherAddress", Step::ST, [](auto& t) { t.Script("ST", Reply().WithAddress("002")); }, 5,
-     kMismatch},
+    // "ST": the tester took the start, but the program did not hear it. It is told as the link
+    // failure it is, never polled for (there is no vector for the results), and the tester is
+    // told to abort; after a hang-up nothing hears it any more.
+    {"StSilent", Step::ST, [](auto& t) { t.Script("ST", Reply::Silence()); }, kLinkFailure - 2,
+     kTimeout, true},
+    {"StGarbage", Step::ST, [](auto& t) { t.Script("ST", Reply::Raw("\x06\x06garbage")); },
+     kLinkFailure - 2, kTimeout, true},
+    {"StNoEtx", Step::ST, [](auto& t) { t.Script("ST", WithoutEtx("ST\x17" "ER0")); },
+     kLinkFailure - 2, kTimeout, true},
+    {"StHangUpMidFrame", Step::ST, [](auto& t) { t.Script("ST", Reply::HangUpAfter(7)); },
+     kLinkFailure - 2, kTimeout, false},
+    {"StNotFar", Step::ST, [](auto& t) { t.Script("ST", Reply().WithClass("FAX")); },
+     kLinkFailure - 4, "Wrong device tipe (not FAR)!", true},
+    {"StOtherAddress", Step::ST, [](auto& t) { t.Script("ST", Reply().WithAddress("002")); },
+     kLinkFailure - 5, "Wrong device address!", true},
+    {"StWrongCrc", Step::ST, [](auto& t) { t.Script("ST", Reply().WithCrc(Reply::Crc::Wrong)); },
+     kLinkFailure - 6, "CRC doesn't match!", true},
+    {"StTooShort", Step::ST,
+     [](auto& t) { t.Script("ST", Reply::Raw("\x02" "FAR\x17" "001\x17" "ER\x03")); },
+     kLinkFailure - 7, "Wrong answer length!", true},
+    {"StMalformed", Step::ST,
+     [](auto& t) { t.Script("ST", Reply().WithBody("ST\x17" "ER0\x17" "ER0")); },
+     frmMeasurement::START_MALFORMED_ANSWER, "Incorrect message format!", true},
     // "FN", in the middle of the measuring rounds (the last round is covered by the window's
     // own tests).
     {"FnSilentFirstRound", Step::FN, [](auto& t) { t.Script("FN", Reply::Silence()); }, 0,
@@ -275,10 +288,24 @@ TEST_P(TesterFaults, EndWithTheirMessageAndWriteNothing)
     int started = -1;
     EXPECT_NO_DIALOG(started = m->StartOverhaul());
     EXPECT_EQ(fault.startResult, started);
-    // As the main window does for every result but a refusal.
+    if (fault.step == Step::ST) {
+        EXPECT_EQ(fault.message, m->StartFailureText(started));
+        EXPECT_FALSE(m->Started());
+        EXPECT_EQ(-100, m->StartPolling()) << "polling without an accepted start";
+        EXPECT_TRUE(tester.WaitForFrames(fault.abortHeard ? 3 : 2, 3000));
+        std::vector<std::string> commands;
+        for (const testersim::ReceivedFrame& frame : tester.Frames())
+            commands.push_back(frame.command);
+        const std::vector<std::string> heard = fault.abortHeard
+                                                   ? std::vector<std::string>{"ID", "ST", "AB"}
+                                                   : std::vector<std::string>{"ID", "ST"};
+        EXPECT_EQ(heard, commands);
+        ExpectNothingWritten();
+        return;
+    }
     ShowAndPoll();
     int outcome = 0;
-    wxTEST_DIALOG(outcome = RunToEnd(), ExpectBox(fault.message, fault.Caption(), kErrorBox));
+    wxTEST_DIALOG(outcome = RunToEnd(), ExpectBox(fault.message, kCommCaption, kErrorBox));
     EXPECT_EQ(END_MEASURE_FAILED, outcome);
     ExpectNothingWritten();
 }
@@ -408,6 +435,111 @@ TEST_P(ResultFaults, AreRefusedAndWriteNothing)
 
 INSTANTIATE_TEST_SUITE_P(Road, ResultFaults, InBothGenerations(kResultFaults), CaseName<ResultFault>);
 
+// --- Text nobody authenticated ------------------------------------------------------------------
+
+// The "ID" answer is not signed and the acceptance file is not the tester's: neither may add a
+// line to the results file, whose lines are exactly its format's, each ended by CR LF.
+class TextFaults;
+
+struct TextFault {
+    const char* name;
+    std::function<void(TextFaults&)> setUp;
+    std::function<void(TextFaults&)> run;
+};
+
+void PrintTo(const TextFault& fault, std::ostream* os) { *os << fault.name; }
+
+class TextFaults : public Faults,
+                   public ::testing::WithParamInterface<std::tuple<TextFault, Generation>> {
+public:
+    using Road::Make;
+    using Road::StartAndRun;
+    using Road::tester;
+
+    // Replaces the value of the first line of the acceptance file that sets this key.
+    void SetFirst(const std::string& key, const std::string& value)
+    {
+        std::string bytes = ReadBytes(accPath);
+        const size_t at = bytes.find("\n" + key + "=");
+        ASSERT_NE(std::string::npos, at) << key;
+        const size_t from = at + 1 + key.size() + 1;
+        bytes.replace(from, bytes.find("\r\n", from) - from, value);
+        ASSERT_TRUE(WriteBytes(accPath, bytes));
+    }
+    // The tester identifies itself with this manufacturer, in the protocol of the generation.
+    void Manufacturer(const std::string& text)
+    {
+        testersim::Identity identity;
+        identity.manufacturer = text;
+        identity.protocol = wxFileName(accPath).GetExt().Upper() == "AC2" ? "200" : "100";
+        tester.SetIdentity(identity);
+    }
+    // The identification is no record: no box of the window (the main window tells the operator
+    // the start failed), nothing more sent, no link kept.
+    void ExpectNoRecord()
+    {
+        Measurement* m = Make();
+        int result = 0;
+        EXPECT_NO_DIALOG(result = m->Init());
+        EXPECT_EQ(overhaul::IDENT_NO_RECORD, result);
+        EXPECT_FALSE(m->HasTester());
+        EXPECT_TRUE(m->Device().Marca.empty());
+        ASSERT_TRUE(tester.WaitForFrames(1, 3000));
+        EXPECT_EQ(1u, tester.Frames().size()) << "only the identification";
+    }
+};
+
+const TextFault kTextFaults[] = {
+    {"IdWithALineBreak", [](TextFaults&) {},
+     [](TextFaults& t) {
+         t.Manufacturer("PEER OPTICS\r\nEsito=R");
+         t.ExpectNoRecord();
+     }},
+    {"IdWithTheLinesOfASignedBlock", [](TextFaults&) {},
+     [](TextFaults& t) {
+         t.Manufacturer("PEER OPTICS\r\n\r\n[ProvaFariAuto]\r\nVertAnabDx=R\r\nVertAnabSx=R");
+         t.ExpectNoRecord();
+     }},
+    {"IdWithABareLineFeed", [](TextFaults&) {},
+     [](TextFaults& t) {
+         t.Manufacturer("PEER OPTICS\nEsito=R");
+         t.ExpectNoRecord();
+     }},
+    // The window reads the file again after the validation: the writer is the last guard.
+    {"OperatorWithAnEscapedLineBreak",
+     [](TextFaults& f) { f.SetFirst("Operatore", "ROSSI MARIO\\nEsito=R"); },
+     [](TextFaults& f) {
+         int outcome = 0;
+         wxTEST_DIALOG(outcome = f.StartAndRun(), Report(),
+                       ExpectBox("Unable to write the overhaul data: the value of \"Operatore\" "
+                                 "holds a control character and would not stay on its line of "
+                                 "the results file.\n\nOverhaul aborted.",
+                                 kWriteCaption, kErrorBox));
+         EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+     }},
+    {"ChassisEndingInABackslash",
+     [](TextFaults& f) { f.SetFirst("Telaio", "ZFA188000001234\\\\"); },
+     [](TextFaults& f) {
+         Measurement* m = f.Make();
+         ASSERT_EQ(0, m->Init());
+         int started = 0;
+         EXPECT_NO_DIALOG(started = m->StartOverhaul());
+         EXPECT_EQ(frmMeasurement::START_UNSAFE_RECORD, started);
+         EXPECT_EQ(1u, f.tester.Frames().size()) << "no start sent";
+     }},
+};
+
+TEST_P(TextFaults, AddNoLineToTheResultsFile)
+{
+    const TextFault& fault = std::get<0>(GetParam());
+    Use(std::get<1>(GetParam()));
+    fault.setUp(*this);
+    fault.run(*this);
+    ExpectNothingWritten();
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, TextFaults, InBothGenerations(kTextFaults), CaseName<TextFault>);
+
 // --- Late replies -------------------------------------------------------------------------------
 
 // An identification of another tester, of the other protocol: taken as an answer, it would
@@ -526,6 +658,19 @@ protected:
         accPath = moved;
     }
 };
+
+// The file the text faults above must never spoil: exactly its format's lines, each ended by
+// CR LF and none holding a line break of its own.
+TEST_P(WriteFaults, ASoundFileHasExactlyItsFormatsLines)
+{
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(), Report());
+    ASSERT_EQ(END_MEASURE_WRITTEN, outcome);
+    const std::vector<std::string> lines = Lines(ReadBytes(ResultsPath()));
+    EXPECT_EQ(GetParam() == Generation::Second ? 47u : 31u, lines.size());
+    for (const std::string& line : lines)
+        EXPECT_EQ(std::string::npos, line.find_first_of("\r\n")) << line;
+}
 
 TEST_P(WriteFaults, AnExistingResultsFileIsKeptOnNoAndReplacedOnYes)
 {

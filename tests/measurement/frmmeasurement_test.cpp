@@ -319,36 +319,88 @@ TEST_F(Road, MissingSharedValuesStopTheStartBeforeThePort)
     }
 }
 
+// Every answer to "ST" but the tester's "ER0" leaves no start: the refusal digits as they are,
+// the line's failures apart from them. Where the tester may have started (the frame went out and
+// no answer was understood), "AB" follows, so it does not go on measuring for nobody.
 TEST_F(Road, StartAnswers)
 {
+    using testersim::Reply;
+    using Start = frmMeasurement::StartResult;
     struct Case {
         const char* what;
         std::function<void(testersim::TesterSimulator&)> setUp;
         int result;
+        bool abortSent;
+        const char* message;  // StartFailureText
     } cases[] = {
-        {"busy", [](testersim::TesterSimulator& t) { t.SetStartStatus(1); }, 1},
-        {"underway", [](testersim::TesterSimulator& t) { t.SetStartStatus(3); }, 3},
-        {"bad data", [](testersim::TesterSimulator& t) { t.SetStartStatus(7); }, 7},
+        {"busy", [](auto& t) { t.SetStartStatus(1); }, 1, false, "Error code = 'ER1'"},
+        {"underway", [](auto& t) { t.SetStartStatus(3); }, 3, false, "Error code = 'ER3'"},
+        {"bad data", [](auto& t) { t.SetStartStatus(7); }, 7, false, "Error code = 'ER7'"},
+        {"another refusal", [](auto& t) { t.SetStartStatus(4); }, 4, false, "Error code = 'ER4'"},
         {"a further field",
-         [](testersim::TesterSimulator& t) {
-             t.Script("ST", testersim::Reply().WithBody("ST\x17" "ER0\x17" "X"));
-         },
-         -4},
-        {"silence", [](testersim::TesterSimulator& t) { t.Script("ST", testersim::Reply::Silence()); }, 2},
+         [](auto& t) { t.Script("ST", Reply().WithBody("ST\x17" "ER0\x17" "X")); },
+         Start::START_MALFORMED_ANSWER, true, "Incorrect message format!"},
+        {"silence", [](auto& t) { t.Script("ST", Reply::Silence()); },
+         Start::START_LINK_FAILURE - 2, true, "Connection Timeout!"},
+        {"not FAR", [](auto& t) { t.Script("ST", Reply().WithClass("RAF")); },
+         Start::START_LINK_FAILURE - 4, true, "Wrong device tipe (not FAR)!"},
+        {"another address", [](auto& t) { t.Script("ST", Reply().WithAddress("002")); },
+         Start::START_LINK_FAILURE - 5, true, "Wrong device address!"},
+        {"wrong CRC", [](auto& t) { t.Script("ST", Reply().WithCrc(Reply::Crc::Wrong)); },
+         Start::START_LINK_FAILURE - 6, true, "CRC doesn't match!"},
+        // Ten characters: too short to be a reply, whatever the tester meant.
+        {"too short",
+         [](auto& t) { t.Script("ST", Reply::Raw("\x02" "FAR\x17" "001\x17" "ST\x03")); },
+         Start::START_LINK_FAILURE - 7, true, "Wrong answer length!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.setUp(tester);
         Measurement* m = Make();
         ASSERT_EQ(0, m->Init());
-        EXPECT_NO_DIALOG(EXPECT_EQ(c.result, m->StartOverhaul()));
+        const size_t before = tester.Frames().size();
+        int result = 0;
+        EXPECT_NO_DIALOG(result = m->StartOverhaul());
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(c.message, m->StartFailureText(result));
         EXPECT_FALSE(m->Started());
         EXPECT_TRUE(std::all_of(m->IV(), m->IV() + 16, [](uint8_t b) { return b == 0; }));
+        ASSERT_TRUE(tester.WaitForFrames(before + (c.abortSent ? 2 : 1), 3000));
+        const std::vector<testersim::ReceivedFrame> frames = tester.Frames();
+        EXPECT_EQ("ST", frames[before].command);
+        EXPECT_EQ(c.abortSent ? before + 2 : before + 1, frames.size());
+        if (c.abortSent && frames.size() > before + 1)
+            EXPECT_EQ("AB", frames[before + 1].command);
+        // Nothing to poll for.
+        EXPECT_EQ(-100, m->StartPolling());
+        EXPECT_FALSE(m->Polling());
         m->Destroy();
         window = nullptr;
         testing_support::DeletePendingWindows();
         tester.SetStartStatus(0);
     }
+}
+
+// The tester would read a backslash at the end of a text as escaping the separator after it:
+// such a start is refused before anything is sent, naming the acceptance file's key.
+TEST_F(Road, AChassisEndingInABackslashIsNotSent)
+{
+    acceptance_testing::AcceptanceFile file(acceptance_testing::Vehicle::Light);
+    file.Set("[DatiLibrettoVeicolo]", "Telaio", "ZFA1880000012345\\\\");
+    ASSERT_TRUE(file.Write(accPath));
+    Measurement* m = Make();
+    ASSERT_EQ(0, m->Init());
+    EXPECT_EQ("ZFA1880000012345\\", m->Vehicle().Telaio);
+    const size_t before = tester.Frames().size();
+    int result = 0;
+    EXPECT_NO_DIALOG(result = m->StartOverhaul());
+    EXPECT_EQ(frmMeasurement::START_UNSAFE_RECORD, result);
+    EXPECT_EQ("The value of \"Telaio\" in the acceptance file ends in a backslash: the headlight "
+              "tester would read the field after it as part of it.\n\nUnable to start the "
+              "overhaul.",
+              m->StartFailureText(result));
+    EXPECT_EQ(before, tester.Frames().size()) << "nothing sent";
+    EXPECT_EQ(-100, m->StartPolling());
 }
 
 // Every way a poll can end the overhaul before the report: the box, outcome -1, no file.

@@ -1,5 +1,6 @@
 // The steps before the measurement: vehicle data, the "ID" record, the "ST" exchange and the
 // overhaul's initialisation vector.
+#include <functional>
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
 #include <wx/filename.h>
@@ -223,6 +224,39 @@ TEST(OverhaulIdentification, RecordShapes)
     }
 }
 
+// The answer to "ID" is not signed: a control character in any of its fields (a CR LF that
+// would put a line of the tester's choosing into the results file) makes it no record at all.
+TEST(OverhaulIdentification, AControlCharacterInAnyFieldIsNoRecord)
+{
+    const wxString forged[] = {
+        "PEER OPTICS\r\nEsito=R",
+        "PEER OPTICS\n[ProvaFariAuto]\nVertAnabDx=R",
+        "PEER\rOPTICS",
+        wxString("PEER", 4) + wxUniChar(0) + "OPTICS",
+        "PEER\tOPTICS",
+        "PEER OPTICS" + wxString(wxUniChar(0x7F)),
+        wxString(wxUniChar(0x85)) + "PEER OPTICS",  // NEL
+        "PEER" + wxString(wxUniChar(0x1C)),
+    };
+    for (bool second : {false, true}) {
+        for (size_t field = 0; field < 7; ++field) {
+            for (const wxString& text : forged) {
+                std::vector<wxString> record = IdRecord("31122099", second ? "200" : "100");
+                record[field] = field == 4   ? "3112" + text + "2099"
+                                : field == 6 ? record[field] + text
+                                             : text;
+                SCOPED_TRACE(testing::Message() << (second ? "second" : "first") << " field "
+                                                << field + 1 << ": " << text.ToStdString());
+                DeviceInfo device;
+                wxString protocol;
+                EXPECT_EQ(overhaul::ReadIdentification(IdAnswer(record), second, device, protocol),
+                          overhaul::IDENT_NO_RECORD);
+                EXPECT_TRUE(device.Marca.empty() && device.NumSerie.empty());
+            }
+        }
+    }
+}
+
 TEST(OverhaulIdentification, ProtocolVersionMustMatchTheGeneration)
 {
     const struct {
@@ -344,6 +378,44 @@ TEST(OverhaulStart, OnlyTheSeparatorIsEscaped)
     v.DataAccettazione = RS;
     EXPECT_EQ(overhaul::BuildDataRecord(v),
               Joined({"AB\\" + RS + "12", "C\\D\\", "\\" + RS, "M", "65", "1", "A"}, RS));
+}
+
+// A text ending in a backslash just before a separator reads, by the record's own rule, as an
+// escaped separator: the tester would get one field less, two texts merged. The record itself
+// is left as it is (the tester reads it); such a start is refused before it is sent.
+TEST(OverhaulStart, ATextEndingInABackslashBeforeASeparatorIsFound)
+{
+    const struct {
+        const char* what;
+        std::function<void(VehicleInfo&)> change;
+        const char* key;
+    } cases[] = {
+        {"sound record", [](VehicleInfo&) {}, ""},
+        {"chassis ends in a backslash", [](VehicleInfo& v) { v.Telaio = "ZFA1690000012345\\"; },
+         "Telaio"},
+        {"chassis of one backslash", [](VehicleInfo& v) { v.Telaio = "\\"; }, "Telaio"},
+        {"chassis ends in two backslashes", [](VehicleInfo& v) { v.Telaio = "ZFA\\\\"; },
+         "Telaio"},
+        {"backslash inside the chassis", [](VehicleInfo& v) { v.Telaio = "ZFA\\169"; }, ""},
+        {"plate ends in a backslash", [](VehicleInfo& v) { v.Targa = "AB123\\"; }, "Targa"},
+        {"date ends in a backslash", [](VehicleInfo& v) { v.DataAccettazione = "1712202\\"; },
+         "DataAccettazione"},
+        {"an escaped separator at the end", [](VehicleInfo& v) { v.Telaio = "ZFA" + RS; }, ""},
+        {"plate before chassis",
+         [](VehicleInfo& v) {
+             v.Targa = "AB\\";
+             v.Telaio = "ZFA\\";
+         },
+         "Targa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int fari : {1, 2}) {
+            VehicleInfo v = Vehicle(fari);
+            c.change(v);
+            EXPECT_EQ(overhaul::KeyEndingInEscape(v), c.key);
+        }
+    }
 }
 
 TEST(OverhaulStart, FirstGenerationCommand)

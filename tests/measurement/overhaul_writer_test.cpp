@@ -1,4 +1,8 @@
 // Writing the results file through the temporary file in the working directory.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +12,37 @@
 
 #include "measurement/overhaul.h"
 #include "support/test_support.h"
+
+// Every fsync of this process, seen on its way to the C library's: what was flushed (the path of
+// the descriptor, and the file's bytes at that moment when it is a file) and what the watched
+// results file held then.
+struct Sync {
+    std::string path;
+    std::string bytes;
+    std::string destination;  // "<none>" while there is no results file
+};
+static std::vector<Sync>* g_syncs = nullptr;
+static std::string g_watched;
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (g_syncs) {
+        char link[64], target[PATH_MAX];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        const ssize_t n = readlink(link, target, sizeof target - 1);
+        Sync sync;
+        sync.path.assign(target, n > 0 ? static_cast<size_t>(n) : 0);
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+            sync.bytes = testing_support::ReadBytes(wxString::FromUTF8(sync.path));
+        sync.destination = wxFileExists(wxString::FromUTF8(g_watched))
+                               ? testing_support::ReadBytes(wxString::FromUTF8(g_watched))
+                               : "<none>";
+        g_syncs->push_back(sync);
+    }
+    return real(fd);
+}
 
 namespace {
 
@@ -105,6 +140,49 @@ TEST(OverhaulResultsFile, FreshWriteHasExactBytes)
     }
     EXPECT_EQ(ReadBytes(exchange.File("26000001.FAR")), kWritten);
     EXPECT_FALSE(wxFileExists(work.File("26000001.FAR")));
+}
+
+// The last guard: whatever let a control character into a value, the results file is not
+// written with it, so it always has exactly the lines it was given, each ended by CR LF.
+TEST(OverhaulResultsFile, AValueWithAControlCharacterIsNeverWritten)
+{
+    const struct {
+        wxString line;
+        const char* key;
+    } cases[] = {
+        {"Marca=PEER OPTICS\r\nEsito=R", "Marca"},
+        {"Operatore=ROSSI MARIO\nEsito=R", "Operatore"},
+        {"Operatore=ROSSI\rMARIO", "Operatore"},
+        {"Note=a\tb", "Note"},
+        {wxString("NumSerie=SN", 11) + wxUniChar(0) + "1", "NumSerie"},
+        {"Tipo=SIM" + wxString(wxUniChar(0x85)), "Tipo"},
+        {"[ProvaFari]\n", "[ProvaFari]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        TempDir work, exchange;
+        WorkingDirectory cwd(work.Path());
+        ASSERT_TRUE(WriteBytes(exchange.File("26000001.FAR"), "old results\r\n"));
+        ResultsWriter writer(Destination(exchange));
+        ASSERT_TRUE(writer.Create());
+        Fill(writer);
+        writer.Buffer().AddLine(c.line);
+        writer.Buffer().AddLine("Esito=I");
+        EXPECT_EQ(overhaul::KeyWithControlCharacter(writer.Buffer()), c.key);
+        EXPECT_FALSE(writer.Write());
+        EXPECT_EQ(writer.Buffer().GetLineCount(), 0u);
+        EXPECT_EQ(ReadBytes(work.File("26000001.FAR")), "") << "nothing written";
+        EXPECT_FALSE(writer.Move());
+        writer.Discard();
+        EXPECT_EQ(ReadBytes(exchange.File("26000001.FAR")), "old results\r\n");
+        EXPECT_FALSE(wxFileExists(work.File("26000001.FAR")));
+    }
+
+    wxTextFile clean;
+    clean.AddLine("[ProvaFari]");
+    clean.AddLine(wxString::FromUTF8("Operatore=Nicol\xC3\xB2 \xE2\x82\xAC"));
+    clean.AddLine("");
+    EXPECT_EQ(overhaul::KeyWithControlCharacter(clean), "");
 }
 
 TEST(OverhaulResultsFile, ReplacesAnExistingResultsFile)
@@ -210,6 +288,86 @@ TEST(OverhaulResultsFile, WorkingDirectoryReachedThroughALink)
         ASSERT_TRUE(writer.Move());
     }
     EXPECT_EQ(ReadBytes(exchange.File("26000001.FAR")), kWritten);
+}
+
+// Once the writer says the results file is in place, a power cut cannot take it back: the new
+// bytes are on the disk before the rename (or the copy's rename), and the folder's entry after
+// it, before Move returns. Otherwise ext4 can leave an empty results file, and the acceptance
+// file is deleted on that success.
+class FlushedRecord {
+public:
+    explicit FlushedRecord(const wxString& destination)
+    {
+        g_watched = destination.ToStdString();
+        g_syncs = &syncs;
+    }
+    ~FlushedRecord() { g_syncs = nullptr; }
+    std::vector<Sync> syncs;
+};
+
+std::string RealPath(const wxString& path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.fn_str(), resolved) ? std::string(resolved) : path.ToStdString();
+}
+
+TEST(OverhaulResultsFile, FlushedToTheDiskBeforeItIsPlacedAndSaidToBe)
+{
+    struct Case {
+        const char* what;
+        bool workInExchange;  // the temporary file beside the results file
+        bool otherFileSystem;  // the temporary file on another file system: copied over
+    };
+    for (const Case& c : {Case{"rename from the working directory", false, false},
+                          Case{"rename inside the exchange folder", true, false},
+                          Case{"copy from another file system", false, true}}) {
+        SCOPED_TRACE(c.what);
+        TempDir exchange, work;
+        wxString workPath = c.workInExchange ? exchange.Path() : work.Path();
+        std::string shm;
+        if (c.otherFileSystem) {
+            char pattern[] = "/dev/shm/tavo-sync-XXXXXX";
+            struct stat a {}, b {};
+            if (!wxDirExists("/dev/shm") || !mkdtemp(pattern))
+                continue;
+            shm = pattern;
+            if (stat(pattern, &a) != 0 || stat(exchange.Path().fn_str(), &b) != 0 ||
+                a.st_dev == b.st_dev) {
+                wxFileName::Rmdir(shm, wxPATH_RMDIR_RECURSIVE);
+                continue;  // no second file system here
+            }
+            workPath = shm;
+        }
+        const wxString results = exchange.File("26000001.FAR");
+        ASSERT_TRUE(WriteBytes(results, "old results\r\n"));
+        WorkingDirectory cwd(workPath);
+        ResultsWriter writer(Destination(exchange));
+        FlushedRecord record(results);
+
+        ASSERT_TRUE(writer.Create());
+        Fill(writer);
+        ASSERT_TRUE(writer.Write());
+        ASSERT_EQ(1u, record.syncs.size()) << "the temporary file is flushed once written";
+        EXPECT_EQ(RealPath(writer.Temporary().GetFullPath()), record.syncs[0].path);
+        EXPECT_EQ(kWritten, record.syncs[0].bytes);
+        EXPECT_EQ("old results\r\n", record.syncs[0].destination);
+
+        ASSERT_TRUE(writer.Move());
+        const std::vector<Sync>& moved = record.syncs;
+        ASSERT_EQ(c.otherFileSystem ? 3u : 2u, moved.size());
+        if (c.otherFileSystem) {
+            // The copy beside the results file, complete, while the old one still stands.
+            EXPECT_EQ(0u, moved[1].path.rfind(RealPath(exchange.Path()) + "/", 0)) << moved[1].path;
+            EXPECT_NE(RealPath(results), moved[1].path);
+            EXPECT_EQ(kWritten, moved[1].bytes);
+            EXPECT_EQ("old results\r\n", moved[1].destination);
+        }
+        // Then the folder, with the new results file in it.
+        EXPECT_EQ(RealPath(exchange.Path()), moved.back().path);
+        EXPECT_EQ(kWritten, moved.back().destination);
+        if (!shm.empty())
+            wxFileName::Rmdir(shm, wxPATH_RMDIR_RECURSIVE);
+    }
 }
 
 TEST(OverhaulResultsFile, MoveAcrossFileSystems)

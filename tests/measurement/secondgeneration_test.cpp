@@ -259,7 +259,9 @@ TEST(SecondGenerationLines, IlluminanceHasNoPadding)
     EXPECT_EQ("IllumLuxAnabSx=0", buffer.GetLine(kBlock1 + 12));
 }
 
-TEST(SecondGenerationLines, LineBreaksInsideTheNoteBecomeBlanks)
+// The operator's note is kept, on its one line: a line break or any other control character
+// (a pasted TAB) would otherwise make the results writer refuse the whole file.
+TEST(SecondGenerationLines, LineBreaksAndControlCharactersInsideTheNoteBecomeBlanks)
 {
     const struct {
         const char* note;
@@ -270,6 +272,8 @@ TEST(SecondGenerationLines, LineBreaksInsideTheNoteBecomeBlanks)
         {"two\n\nbreaks", "Note=two  breaks"},
         {"\r\nedges\n", "Note= edges "},
         {"", "Note="},
+        {"col1\tcol2", "Note=col1 col2"},
+        {"bell\a\x1f\x7f", "Note=bell   "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
@@ -278,6 +282,7 @@ TEST(SecondGenerationLines, LineBreaksInsideTheNoteBecomeBlanks)
         ASSERT_EQ(kBlock1 + kBlock2 + 1, buffer.GetLineCount());
         EXPECT_EQ(c.line, buffer.GetLine(7));
         EXPECT_TRUE(buffer.GetLine(8).StartsWith("NumVersioneProtocollo="));
+        EXPECT_EQ("", overhaul::KeyWithControlCharacter(buffer));
     }
 }
 

@@ -108,6 +108,22 @@ std::string Frame(const std::string& address, const std::string& command)
 }
 
 // Reads from fd until an ETX arrives or five seconds pass.
+// The program's end of the line, raw as the serial port sets it; -1 when it cannot be opened.
+int OpenLine(const std::string& link)
+{
+    const int fd = open(link.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    termios tio{};
+    const bool raw =
+        tcgetattr(fd, &tio) == 0 && (cfmakeraw(&tio), tcsetattr(fd, TCSANOW, &tio)) == 0;
+    if (!raw) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::string ReadReply(int fd)
 {
     std::string bytes;
@@ -162,7 +178,8 @@ TEST(SimulatorCommandLine, HelpListsEveryOptionWithItsDefault)
     ASSERT_EQ(0, sim.Run());
     const std::string help = sim.Out();
     for (const char* text : {"--link", "--keys", "--address", "--protocol", "--expiry",
-                             "--start-status", "--rounds", "--final", "--pace", "--help",
+                             "--manufacturer", "--start-status", "--rounds", "--final", "--pace",
+                             "--help",
                              "(default 1)", "(default 100)", "(default 3)", "(default results)",
                              "(default off)", "(default 0", "demo/keys", "one year from today"})
         EXPECT_NE(std::string::npos, help.find(text)) << text;
@@ -198,12 +215,8 @@ TEST(SimulatorCommandLine, LogsFramesAndTheOnesForAnotherAddress)
     SimProcess sim({"--link", link, "--keys", kKeys, "--address", "3", "--rounds", "0"});
     ASSERT_TRUE(sim.Spawn());
     ASSERT_TRUE(WaitForLink(link)) << sim.Err();
-    const int fd = open(link.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenLine(link);
     ASSERT_GE(fd, 0);
-    termios tio{};
-    ASSERT_EQ(0, tcgetattr(fd, &tio));
-    cfmakeraw(&tio);
-    ASSERT_EQ(0, tcsetattr(fd, TCSANOW, &tio));
 
     const std::string other = Frame("002", "ID");
     ASSERT_EQ(static_cast<ssize_t>(other.size()), write(fd, other.data(), other.size()));
@@ -217,4 +230,25 @@ TEST(SimulatorCommandLine, LogsFramesAndTheOnesForAnotherAddress)
     EXPECT_EQ(0, sim.Wait());
     EXPECT_NE(std::string::npos, sim.Err().find("ignored a frame for address 002")) << sim.Err();
     EXPECT_NE(std::string::npos, sim.Out().find("ID -> ID|DAT|")) << sim.Out();
+}
+
+// A tester that is not to be believed, for the demo: its manufacturer goes out as given, line
+// breaks and all.
+TEST(SimulatorCommandLine, TheManufacturerGoesOutAsGiven)
+{
+    TempDir dir;
+    const std::string link = dir.File("COM1").ToStdString();
+    SimProcess sim({"--link", link, "--keys", kKeys, "--manufacturer", "PEER OPTICS\r\nEsito=R"});
+    ASSERT_TRUE(sim.Spawn());
+    ASSERT_TRUE(WaitForLink(link)) << sim.Err();
+    const int fd = OpenLine(link);
+    ASSERT_GE(fd, 0);
+    const std::string id = Frame("001", "ID");
+    ASSERT_EQ(static_cast<ssize_t>(id.size()), write(fd, id.data(), id.size()));
+    const std::string reply = ReadReply(fd);
+    EXPECT_NE(std::string::npos, reply.find("DAT\x17" "PEER OPTICS\r\nEsito=R\x1e" "SIM-1"))
+        << reply;
+    close(fd);
+    sim.Terminate();
+    EXPECT_EQ(0, sim.Wait());
 }

@@ -25,6 +25,9 @@ const char* const kHelp =
     "  --address <1-255>     the tester's device address (default 1)\n"
     "  --protocol <100|200>  protocol version in the identification (default 100)\n"
     "  --expiry <ddmmyyyy>   calibration expiry date (default one year from today)\n"
+    "  --manufacturer <text> manufacturer in the identification, taken as it is, control\n"
+    "                        characters included, e.g. $'PEER OPTICS\\r\\nEsito=R' in bash\n"
+    "                        (default \"Simulated Optics\")\n"
     "  --start-status <0-9>  answer to a well-formed start: 0 accepts, 1 busy, 3 overhaul\n"
     "                        already underway, 7 bad data (default 0; a malformed vehicle\n"
     "                        record always gets 7)\n"
@@ -121,7 +124,7 @@ int main(int argc, char** argv)
         }
         static const char* const valued[] = {"--link",         "--keys",   "--address",
                                              "--protocol",     "--expiry", "--start-status",
-                                             "--rounds",       "--final"};
+                                             "--rounds",       "--final",  "--manufacturer"};
         bool known = false;
         for (const char* name : valued)
             known = known || option == name;
@@ -148,6 +151,8 @@ int main(int argc, char** argv)
             if (!IsDate(value))
                 return invalid("a real date ddmmyyyy");
             identity.expiry = value;
+        } else if (option == "--manufacturer") {
+            identity.manufacturer = value;
         } else if (option == "--start-status") {
             if (!ReadNumber(value, 0, 9, startStatus))
                 return invalid("a digit from 0 to 9");

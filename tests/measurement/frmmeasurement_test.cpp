@@ -369,8 +369,9 @@ TEST_F(Road, StartAnswers)
         const std::vector<testersim::ReceivedFrame> frames = tester.Frames();
         EXPECT_EQ("ST", frames[before].command);
         EXPECT_EQ(c.abortSent ? before + 2 : before + 1, frames.size());
-        if (c.abortSent && frames.size() > before + 1)
+        if (c.abortSent && frames.size() > before + 1) {
             EXPECT_EQ("AB", frames[before + 1].command);
+        }
         // Nothing to poll for.
         EXPECT_EQ(-100, m->StartPolling());
         EXPECT_FALSE(m->Polling());

@@ -13,7 +13,7 @@
 #include "bench_util.h"
 #include "measurement/overhaul.h"
 #include "platform/executable.h"
-#include "tools/reportpage/sample_overhaul.h"
+#include "support/sample_records.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ int main()
     wxSetWorkingDirectory(work);
     const wxFileName destination(exchange, "26000001.FAR");
 
-    const report_samples::Overhaul sample;
+    const samples::Overhaul sample;
     DeviceInfo device = sample.device;
     overhaul::SetExchangeFormat(false, device);
     const MeasureResults& results = sample.results;

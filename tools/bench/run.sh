@@ -12,7 +12,11 @@ cmake --build "$build" -j"$(nproc)" >/dev/null
 export BENCH_BIN_DIR="$build/bench-bin"
 
 run_under_display() {
-  if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; fi
+  if [ -n "${DISPLAY:-}" ]; then
+    "$@"
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
+  fi
 }
 
 # A benchmark that misses its limits exits non-zero: the others still run, and so does this.

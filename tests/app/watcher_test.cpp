@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <cstdio>
+#include <dlfcn.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/fswatcher.h>
@@ -13,6 +18,82 @@ using namespace app_testing;
 using testing_support::WriteBytes;
 
 namespace {
+
+// The folder a test puts on a share: statfs reports the share's type for it, and counts the
+// questions about it. Every other path is answered by the C library as it is.
+struct StatfsShare {
+    std::mutex mutex;
+    bool active = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    uint32_t type = 0;
+    int asked = 0;
+};
+
+StatfsShare& Share()
+{
+    static StatfsShare share;
+    return share;
+}
+
+}  // namespace
+
+// Every statfs of this process passes here on its way to the C library's. The build asks for
+// 64-bit file offsets, so the C library's header turns a call of statfs into one of statfs64:
+// that is the symbol the program's check links to. The toolkit may ask from threads of its own,
+// hence the lock.
+extern "C" int statfs64(const char* path, struct statfs64* buf) noexcept
+{
+    using Real = int (*)(const char*, struct statfs64*);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "statfs64"));
+    const int result = real(path, buf);
+    StatfsShare& share = Share();
+    std::lock_guard<std::mutex> lock(share.mutex);
+    struct stat st;
+    if (result == 0 && share.active && stat(path, &st) == 0 && st.st_dev == share.device &&
+        st.st_ino == share.inode) {
+        buf->f_type = share.type;
+        ++share.asked;
+    }
+    return result;
+}
+
+namespace {
+
+// Puts a folder on a file system of the given type, as statfs reports it, while it lives.
+class OnFileSystem {
+public:
+    OnFileSystem(const wxString& folder, uint32_t type)
+    {
+        struct stat st {};
+        m_found = stat(folder.fn_str(), &st) == 0;
+        StatfsShare& share = Share();
+        std::lock_guard<std::mutex> lock(share.mutex);
+        share.active = m_found;
+        share.device = st.st_dev;
+        share.inode = st.st_ino;
+        share.type = type;
+        share.asked = 0;
+    }
+    ~OnFileSystem()
+    {
+        std::lock_guard<std::mutex> lock(Share().mutex);
+        Share().active = false;
+    }
+    OnFileSystem(const OnFileSystem&) = delete;
+    OnFileSystem& operator=(const OnFileSystem&) = delete;
+
+    bool Found() const { return m_found; }
+    // How often statfs was asked about the folder.
+    int Asked() const
+    {
+        std::lock_guard<std::mutex> lock(Share().mutex);
+        return Share().asked;
+    }
+
+private:
+    bool m_found = false;
+};
 
 wxString AccName(int n)
 {
@@ -216,23 +297,73 @@ TEST_F(ListingComparison, OnALocalFileSystemNothingIsCompared)
 
 TEST_F(ListingComparison, AChangeTheWatcherReportedIsNotListedAgain)
 {
-    // Each listing reports a duplicate plate with a box: two listings would show two.
+    // Each listing reports a duplicate plate with a box: two listings would show two. The timer
+    // never fires here; the comparison is made by hand once the event has been handled.
     Open(true, 3600 * 1000);
+    ASSERT_TRUE(main->ComparesListing());
+    int events = 0;
+    main->Bind(wxEVT_FSWATCHER, [&events](wxFileSystemWatcherEvent& e) {
+        ++events;
+        e.Skip();
+    });
     wxTEST_DIALOG(
         {
             WriteAcc(station.Dir(), "DIR_FAR/" + AccName(2), "LANCIA", "P1", "C2");
-            PumpUntil(loop, [&] { return main->List()->GetItemCount() == 2; });
+            // The window handles the event in the same delivery that counts it.
+            ASSERT_TRUE(PumpUntil(
+                loop, [&] { return events > 0; }, 5000))
+                << "the watcher reports the new file";
+            ASSERT_EQ(main->List()->GetItemCount(), 2) << "the event re-listed";
             main->PollListing();
         },
         ExpectBox("There are one or more duplicate plate numbers!",
                   "Error listing acceptance files", kErrorBox));
-    EXPECT_EQ(main->List()->GetItemCount(), 2);
     // A change after that listing is compared as usual.
     RewriteFirstPlate();
     main->PollListing();
     const int row = main->Files().Index(station.FarFile(AccName(1)));
     ASSERT_NE(row, wxNOT_FOUND);
     EXPECT_EQ(main->Cell(row, 1), "P1-NEW");
+}
+
+// Where the exchange folder lies is read from statfs itself: on a network or FUSE file system
+// the main window compares listings, and an .ACC rewritten in place (which raises no event that
+// re-lists) shows up in the list.
+TEST(ShareRecognised, ListingComparedOnNetworkAndFuseFileSystems)
+{
+    const struct {
+        const char* name;
+        uint32_t type;
+        bool compared;
+    } systems[] = {
+        {"NFS", 0x6969, true},      {"SMB", 0x517B, true},      {"CIFS", 0xFF534D42, true},
+        {"SMB2", 0xFE534D42, true}, {"FUSE", 0x65735546, true}, {"ext4", 0xEF53, false},
+    };
+    for (const auto& fs : systems) {
+        SCOPED_TRACE(fs.name);
+        Station station;
+        station.WriteIni(station.Far());
+        WriteAcc(station.Dir(), "DIR_FAR/" + AccName(1), "FIAT", "P1", "C1");
+        OnFileSystem mounted(station.Far(), fs.type);
+        ASSERT_TRUE(mounted.Found());
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        const std::unique_ptr<TestMain> main = station.Open();
+        ASSERT_EQ(main->Cell(0, 0), "FIAT");
+        main->SetListingPollInterval(50);
+        main->CreateWatcherIfNecessary();
+        EXPECT_GT(mounted.Asked(), 0) << "the folder's file system is asked of statfs";
+        EXPECT_EQ(fs.compared, main->ComparesListing());
+
+        WriteAcc(station.Dir(), "DIR_FAR/" + AccName(1), "ALFA ROMEO", "P1", "C1");
+        if (fs.compared) {
+            EXPECT_TRUE(PumpUntil(
+                loop, [&] { return main->Cell(0, 0) == "ALFA ROMEO"; }, 5000));
+        } else {
+            PumpFor(loop, 500);  // ten intervals
+            EXPECT_EQ(main->Cell(0, 0), "FIAT");
+        }
+    }
 }
 
 }  // namespace

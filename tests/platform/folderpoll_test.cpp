@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
-#include <utime.h>
 #include <wx/filefn.h>
 
 #include "platform/folderpoll.h"
@@ -16,11 +16,14 @@ using testing_support::WriteBytes;
 
 namespace {
 
-// Moves the file's modification time to a fixed second, whatever the clock's granularity.
-bool SetModified(const wxString& path, time_t when)
+// Moves the file's modification time to a fixed instant, whatever the clock's granularity; false
+// unless the file system kept it to the nanosecond.
+bool SetModified(const wxString& path, time_t seconds, long nanoseconds = 0)
 {
-    const utimbuf times{when, when};
-    return utime(path.fn_str(), &times) == 0;
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    struct stat st;
+    return utimensat(AT_FDCWD, path.fn_str(), times, 0) == 0 && stat(path.fn_str(), &st) == 0 &&
+           st.st_mtim.tv_sec == seconds && st.st_mtim.tv_nsec == nanoseconds;
 }
 
 }  // namespace
@@ -47,8 +50,13 @@ TEST(FolderPoll, EveryChangeOfNameSizeOrTimeIsSeenOnce)
         {"same size, content rewritten with a later time",
          [&] { return WriteBytes(a, "Targa=ZZ999ZZ\r\n") && SetModified(a, 1700000100); }, true},
         {"only the time moved back", [&] { return SetModified(a, 1700000000); }, true},
+        {"only the nanoseconds of the time moved", [&] { return SetModified(a, 1700000000, 250); },
+         true},
         {"same size and time again",
-         [&] { return WriteBytes(a, "Targa=AB123CD\r\n") && SetModified(a, 1700000000); }, false},
+         [&] { return WriteBytes(a, "Targa=AB123CD\r\n") && SetModified(a, 1700000000, 250); },
+         false},
+        {"another length, the time put back exactly",
+         [&] { return WriteBytes(a, "Targa=AB1CD\r\n") && SetModified(a, 1700000000, 250); }, true},
         {"a file renamed",
          [&] { return std::rename(b.fn_str(), (folder + "/b.tmp").fn_str()) == 0; }, true},
         {"a file removed", [&] { return wxRemoveFile(folder + "/b.tmp"); }, true},

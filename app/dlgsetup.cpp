@@ -90,8 +90,12 @@ bool dlgSetupClass::SaveSettings(long language)
         message = _("The settings were not stored: the settings file \"%s\" cannot be written.");
         break;
     }
-    gui::MessageBox(wxString::Format(message, m_iniPath), _("Configuration error"),
-                    wxOK | wxICON_ERROR);
+    // The fields were set before the write and stay in force: an operator who opens the dialog
+    // again sees them and would take them for stored.
+    message = wxString::Format(message, m_iniPath) + "\n\n" +
+              _("The chosen port and options apply until the program ends; the language stays "
+                "as it was.");
+    gui::MessageBox(message, _("Configuration error"), wxOK | wxICON_ERROR);
     return false;
 }
 
@@ -159,7 +163,7 @@ void dlgSetupClass::OnBtnSave(wxCommandEvent&)
         language = m_languageIds[chosen];
 
     // Not stored: the language stays as it is, and a restart would change nothing. The port and
-    // options chosen hold until the program ends.
+    // options chosen hold until the program ends, as the box says.
     if (!SaveSettings(language)) {
         EndModal(-1);
         return;

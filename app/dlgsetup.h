@@ -26,7 +26,7 @@ public:
     // cannot be read is said in a box; false then.
     bool LoadSettings();
     // Writes the language and the three settings the dialog can change. When they could not be
-    // stored a box says why; false then.
+    // stored a box says why, and that the fields hold until the program ends; false then.
     bool SaveSettings(long language);
 
     // Fills the dialog (and says what is wrong with the installation) before it shows, and puts

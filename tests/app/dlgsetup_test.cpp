@@ -204,6 +204,10 @@ TEST(SetupDialog, OnlySaveStoresWhatTheOperatorChanged)
     }
 }
 
+// What a Save that stored nothing adds: the fields it set are in force all the same.
+const char* const kHeldUntilTheEnd =
+    "\n\nThe chosen port and options apply until the program ends; the language stays as it was.";
+
 // A station's file with one byte its byte-order mark does not allow: read as defaults, said
 // once when the settings are read, and never written.
 TEST(SetupDialog, FileThatCannotBeReadIsSaidOnceAndNeverWritten)
@@ -226,7 +230,7 @@ TEST(SetupDialog, FileThatCannotBeReadIsSaidOnceAndNeverWritten)
         setup->m_checkAutoCloseOnEnd->SetValue(true);
         wxTEST_DIALOG(Click(setup->m_btnSave),
                       ExpectBox("The settings were not stored: the settings file \"" + ini +
-                                    "\" cannot be read.",
+                                    "\" cannot be read." + kHeldUntilTheEnd,
                                 "Configuration error", kErrorBox));
     });
     EXPECT_EQ(result, -1);
@@ -395,24 +399,68 @@ TEST_F(InstalledLanguages, GermanIsStoredAndReadBack)
     EXPECT_EQ(setup.m_comboLanguage->GetSelection(), EntryOf(setup, wxLANGUAGE_GERMAN));
 }
 
-TEST_F(InstalledLanguages, SaveThatCannotWriteSaysTheSettingsWereNotStored)
+// A settings file that reads but cannot be replaced, even by root (as the tests run): the new
+// file is made beside it under its name and six characters more, beyond the 255 bytes a file
+// name may have.
+TEST_F(InstalledLanguages, SaveThatCannotWriteSaysWhatHoldsUntilTheProgramEnds)
 {
-    // The settings path taken by a folder: no write can succeed, even as root.
-    const wxString ini = m_dir.File("blocked.ini");
-    ASSERT_TRUE(wxMkdir(ini));
+    testersim::TesterSimulator stored, chosen;
+    const unsigned oldPort = stored.StartOnFreePort();
+    const unsigned newPort = chosen.StartOnFreePort();
+    ASSERT_TRUE(oldPort && newPort);
+    const wxString ini = m_dir.File(wxString(251, 's') + ".ini");
+    const std::string bytes =
+        "[Paths]\nDIR_FAR=/srv/in\n[Communication]\nCOMPort=" + std::to_string(oldPort) +
+        "\n[Options]\nAutoStartOnSingleRev=0\nAutoCloseOnEnd=1\n[UserInterface]\nLanguage=58\n";
+    ASSERT_TRUE(WriteBytes(ini, bytes));
     TestSetup setup(nullptr, helper.get(), ini);
+    ASSERT_EQ(setup.COMPort, oldPort);
+
     int result = 0;
     result = RunModal(setup, [&] {
+        setup.ChoosePort(static_cast<int>(newPort));
+        setup.m_checkAutoStartOnSingleRev->SetValue(true);
+        setup.m_checkAutoCloseOnEnd->SetValue(false);
         setup.m_comboLanguage->SetSelection(EntryOf(setup, wxLANGUAGE_ITALIAN));
         // Only this box: no restart would bring the language, nothing was stored.
         wxTEST_DIALOG(Click(setup.m_btnSave),
                       ExpectBox("The settings were not stored: the settings file \"" + ini +
-                                    "\" cannot be written.",
+                                    "\" cannot be written." + kHeldUntilTheEnd,
                                 "Configuration error", kErrorBox));
     });
     EXPECT_EQ(result, -1);
+    EXPECT_EQ(ReadBytes(ini), bytes);
+
+    // What the box says: the port and options chosen are the ones the main window reads and
+    // the next showing offers; the language is the one before.
+    EXPECT_EQ(setup.COMPort, newPort);
+    EXPECT_TRUE(setup.AutoStartOnSingleRev);
+    EXPECT_FALSE(setup.AutoCloseOnEnd);
     EXPECT_EQ(helper->GetLocale()->GetLanguage(), wxLANGUAGE_ENGLISH);
-    EXPECT_TRUE(wxDirExists(ini));
+    setup.InitDialog();
+    EXPECT_EQ(setup.m_choicePort->GetSelection(), setup.EntryOf(newPort));
+    EXPECT_TRUE(setup.m_checkAutoStartOnSingleRev->GetValue());
+    EXPECT_FALSE(setup.m_checkAutoCloseOnEnd->GetValue());
+    EXPECT_EQ(setup.m_comboLanguage->GetSelection(), EntryOf(setup, wxLANGUAGE_ENGLISH));
+
+    // The catalog has the whole box.
+    ASSERT_TRUE(WriteBytes(Ini(), "[UserInterface]\nLanguage=110\n"));
+    helper->Load();
+    ASSERT_EQ(helper->GetLocale()->GetLanguage(), wxLANGUAGE_ITALIAN);
+    result = RunModal(setup, [&] {
+        wxTEST_DIALOG(
+            Click(setup.m_btnSave),
+            ExpectBox(wxString::FromUTF8("Le impostazioni non sono state salvate: il file delle "
+                                         "impostazioni \"") +
+                          ini +
+                          wxString::FromUTF8("\" non pu\xC3\xB2 essere scritto.\n\nLa porta e "
+                                             "le opzioni scelte restano in vigore fino alla "
+                                             "chiusura del programma; la lingua resta quella di "
+                                             "prima."),
+                      "Errore di configurazione", kErrorBox));
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(ReadBytes(ini), bytes);
 }
 
 }  // namespace

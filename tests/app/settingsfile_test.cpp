@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <functional>
+#include <set>
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/fileconf.h>
@@ -176,16 +177,21 @@ TEST(SettingsFile, LanguageNumbersAreTheFormatsNotTheFrameworks)
 {
     // The file's numbers are the positions in the older framework's list; this framework's own
     // constants differ (its English and Italian name other languages, or none, in the file).
-    // The language each number names is checked by its code, which both versions share.
+    // The language each number names is checked by its code, which both versions share: known
+    // numbers of that list, no more than a dozen apart over the whole of it.
     struct Case {
         long stored;
         const char* code;  // the language's canonical name; nullptr: no language
     };
     const Case cases[] = {
-        {2, "ab"},      {44, "ca"},  {58, "en"},     {59, "en_GB"},  {80, "fr"},
-        {89, "de"},     {90, "de_AT"}, {110, "it"},  {111, "it_CH"}, {114, "kn"},
-        {151, "pl"},    {153, "pt_BR"}, {158, "ru"}, {178, "es"},     {193, "es_PY"},
-        {201, "sv"},    {233, "zu"},
+        {2, "ab"},      {12, "ar_JO"},  {25, "hy"},     {35, "bn"},     {36, "dz"},
+        {43, "km"},     {44, "ca"},     {47, "zh_TW"},  {53, "hr"},     {58, "en"},
+        {59, "en_GB"},  {60, "en_US"},  {68, "en_JM"},  {80, "fr"},     {89, "de"},
+        {90, "de_AT"},  {100, "he"},    {110, "it"},    {111, "it_CH"}, {114, "kn"},
+        {118, "kw"},    {123, "ko"},    {130, "mk"},    {140, "mo"},    {145, "nb"},
+        {151, "pl"},    {153, "pt_BR"}, {158, "ru"},    {170, "tn"},    {178, "es"},
+        {186, "es_SV"}, {190, "es"},    {193, "es_PY"}, {201, "sv"},    {210, "ti"},
+        {220, "ur_PK"}, {224, "ca_ES@valencia"},        {229, "xh"},    {233, "zu"},
         {0, nullptr},   {-5, nullptr}, {234, nullptr}, {static_cast<long>(wxLANGUAGE_ITALIAN), nullptr},
     };
     TempDir dir;
@@ -208,6 +214,23 @@ TEST(SettingsFile, LanguageNumbersAreTheFormatsNotTheFrameworks)
     EXPECT_EQ(LanguageFromSettings(0), wxLANGUAGE_DEFAULT);
     SettingsFile missing(dir.File("missing.ini"));
     EXPECT_EQ(ReadLanguageSetting(missing.Config()), wxLANGUAGE_UNKNOWN);
+
+    // Between those, a slip of the table (two neighbours swapped, a run shifted by one) would
+    // still change what stations' files mean. Both lists keep their constants (nearly) in
+    // alphabetical order, so this framework's constants, read in the order of the file's
+    // numbers, ascend; except where it renamed the language since (BENGALI is BANGLA, BHUTANI
+    // DZONGKHA, CAMBODIAN KHMER, CHINESE_TRADITIONAL CHINESE_TAIWAN, KERNEWEK CORNISH,
+    // SPANISH_MODERN SPANISH) and for ENGLISH_UK and ENGLISH_US, which the older list put first
+    // among the English ones. Those numbers are among the known ones above.
+    const std::set<long> renamed = {35, 36, 43, 47, 59, 60, 118, 190};
+    int previous = -1;
+    for (long number = 0; number < 234; ++number) {
+        if (renamed.count(number))
+            continue;
+        const int language = LanguageFromSettings(number);
+        EXPECT_GT(language, previous) << "number " << number << " out of the older list's order";
+        previous = language;
+    }
 
     // Every number is written back as itself, but for the two this framework folds into one
     // language (traditional Chinese and Chinese of Taiwan, Spanish and modern Spanish).

@@ -241,7 +241,7 @@ TEST_F(PrintFromReport, PrintedVerdictsStayInsideTheirCellsInEveryLanguage)
     for (const wxString& language : ShippedLanguages()) {
         SCOPED_TRACE(language);
         Catalog catalog(language);
-        ASSERT_TRUE(catalog.Loaded());
+        ASSERT_TRUE(catalog.Loaded()) << "the catalog was not built";
         wxArrayString verdictWords;
         for (const wxString& text : {_("REGULAR"), _("IRREGULAR"), _("UNNECESSARY")}) {
             for (const wxString& word : wxSplit(text, ' ')) {

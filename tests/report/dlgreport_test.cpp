@@ -6,42 +6,18 @@
 #include <wx/datetime.h>
 #include <wx/image.h>
 
-#include "report/dlgreport.h"
 #include "support/box_expect.h"
-#include "support/report_members.h"
+#include "support/report_dialog.h"
 #include "support/sample_records.h"
 
 using app_testing::ExpectBox;
 using samples::Beam;
 using samples::Overhaul;
+using testing_support::Click;
+using testing_support::ReportDialog;
+using testing_support::RunModal;
 
 namespace {
-
-class ReportDialog : public testing_support::ReportMembers<dlgReport> {
-public:
-    explicit ReportDialog(Overhaul& o) : ReportMembers(nullptr, &o.vehicle, &o.device, &o.results)
-    {
-    }
-};
-
-void Click(wxWindow* button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
-}
-
-// Runs the dialog modally and does `actions` inside its loop. A dialog the actions left open
-// is closed with 99, so a failing test ends instead of hanging.
-int RunModal(wxDialog& dialog, std::function<void()> actions)
-{
-    dialog.CallAfter([&dialog, actions] {
-        actions();
-        if (dialog.IsModal())
-            dialog.EndModal(99);
-    });
-    return dialog.ShowModal();
-}
 
 class ReportDialogTest : public ::testing::Test {
 protected:

@@ -7,7 +7,7 @@
 
 #include <wx/dcmemory.h>
 #include <wx/dir.h>
-#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/translation.h>
 
@@ -99,16 +99,17 @@ inline int NextTableTop(const wxImage& page, int x, int fromY)
     return -1;
 }
 
-// The languages the build ships: English (no catalog) and every compiled catalog.
+// The languages the build ships: English (no catalog) and one for each catalog source
+// (locales/<lang>.po), listed whether or not its catalog was built, so that a test running over
+// them fails on a missing catalog instead of covering English only.
 inline std::vector<wxString> ShippedLanguages()
 {
+    wxArrayString sources;
+    wxDir::GetAllFiles(TAVO_SOURCE_LOCALES, &sources, "*.po", wxDIR_FILES);
+    sources.Sort();
     std::vector<wxString> languages{"en"};
-    wxDir dir(TAVO_BUILD_LOCALES);
-    wxString name;
-    for (bool more = dir.GetFirst(&name, wxString(), wxDIR_DIRS); more; more = dir.GetNext(&name)) {
-        if (wxFileExists(wxString(TAVO_BUILD_LOCALES) + "/" + name + "/TAVO_ZEL9.mo"))
-            languages.push_back(name);
-    }
+    for (const wxString& po : sources)
+        languages.push_back(wxFileName(po).GetName());
     return languages;
 }
 

@@ -2,7 +2,6 @@
 // prints nothing, and printing to a PDF file gives the page the memory rendering shows.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,41 +14,18 @@
 #include <wx/utils.h>
 
 #include "printdialogdriver.h"
-#include "report/dlgreport.h"
 #include "report/printdata.h"
 #include "support/box_expect.h"
-#include "support/report_members.h"
+#include "support/report_dialog.h"
 #include "support/test_support.h"
 #include "tests/report/page_render.h"
 
 using namespace report_testing;
+using testing_support::Click;
+using testing_support::ReportDialog;
+using testing_support::RunModal;
 
 namespace {
-
-class ReportDialog : public testing_support::ReportMembers<dlgReport> {
-public:
-    explicit ReportDialog(Overhaul& o) : ReportMembers(nullptr, &o.vehicle, &o.device, &o.results)
-    {
-    }
-};
-
-void Click(wxWindow* button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
-}
-
-// Runs the dialog modally, does `actions` inside its loop, then ends it with 0.
-void RunModal(wxDialog& dialog, std::function<void()> actions)
-{
-    dialog.CallAfter([&dialog, actions] {
-        actions();
-        if (dialog.IsModal())
-            dialog.EndModal(0);
-    });
-    dialog.ShowModal();
-}
 
 // The print settings of the run, as the main window keeps them.
 class PrintFromReport : public ::testing::Test {
@@ -265,7 +241,7 @@ TEST_F(PrintFromReport, PrintedVerdictsStayInsideTheirCellsInEveryLanguage)
     for (const wxString& language : ShippedLanguages()) {
         SCOPED_TRACE(language);
         Catalog catalog(language);
-        ASSERT_TRUE(catalog.Loaded());
+        ASSERT_TRUE(catalog.Loaded()) << "the catalog was not built";
         wxArrayString verdictWords;
         for (const wxString& text : {_("REGULAR"), _("IRREGULAR"), _("UNNECESSARY")}) {
             for (const wxString& word : wxSplit(text, ' ')) {

@@ -2,7 +2,6 @@
 // overall result and footer where the page layout puts them; and the page's text helpers.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 
 #include <wx/dcmemory.h>
@@ -168,14 +167,11 @@ TEST_F(PrintedPage, VerdictsStayInsideTheirCellsInEveryLanguage)
     second.results.AbbDx = first.results.AbbSx;
     second.results.AbbSx = first.results.AbbDx;
 
-    const std::vector<wxString> languages = ShippedLanguages();
-    EXPECT_NE(languages.end(), std::find(languages.begin(), languages.end(), "it"))
-        << "the Italian catalog was not built";
-    for (const wxString& language : languages) {
+    for (const wxString& language : ShippedLanguages()) {
         for (Overhaul* o : {&first, &second}) {
             SCOPED_TRACE(testing::Message() << language << (o == &first ? " first" : " second"));
             Catalog catalog(language);
-            ASSERT_TRUE(catalog.Loaded());
+            ASSERT_TRUE(catalog.Loaded()) << "the catalog was not built";
             TestPrintout printout(*o);
             const wxImage page = RenderPage(printout);
             const Tables t = FindTables(page);

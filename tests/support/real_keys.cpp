@@ -118,7 +118,8 @@ bool WaitForFocusInside(wxTopLevelWindow& window, int ms)
 int ShowModalAndDo(wxDialog& dialog, const std::function<void()>& inside)
 {
     wxTheApp->CallAfter([&dialog, inside] {
-        PumpActiveUntil([&dialog] { return dialog.IsShownOnScreen(); }, 5000);
+        if (!PumpActiveUntil([&dialog] { return dialog.IsShownOnScreen(); }, 5000))
+            ADD_FAILURE() << "the dialog did not come on screen";
         inside();
         if (!PumpActiveUntil([&dialog] { return !dialog.IsModal(); }, 3000)) {
             ADD_FAILURE() << "the dialog is still shown";

@@ -105,6 +105,17 @@ void PressKey(const std::string& key)
     Shell("xdotool key --clearmodifiers " + key + " 2>/dev/null");
 }
 
+void ClickInside(wxTopLevelWindow& window)
+{
+    const std::string id = Shell("xdotool search --onlyvisible --name '" +
+                                 window.GetTitle().ToStdString() + "' 2>/dev/null | head -n 1");
+    if (id.empty()) {
+        ADD_FAILURE() << "no window on the display is titled \"" << window.GetTitle() << "\"";
+        return;
+    }
+    Shell("xdotool mousemove --window " + id + " 40 40 click 1 2>/dev/null");
+}
+
 bool WaitForFocusInside(wxTopLevelWindow& window, int ms)
 {
     return PumpActiveUntil(

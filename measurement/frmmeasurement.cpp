@@ -72,6 +72,7 @@ frmMeasurement::frmMeasurement(wxWindow* parent, const wxFileName& accFile,
 
     Bind(wxEVT_SHOW, &frmMeasurement::OnShow, this);
     Bind(wxEVT_TIMER, &frmMeasurement::OnTimer, this);
+    Bind(wxEVT_CLOSE_WINDOW, &frmMeasurement::OnClose, this);
 }
 
 frmMeasurement::~frmMeasurement()
@@ -239,6 +240,7 @@ void frmMeasurement::OnTextSetFocus(wxFocusEvent& event)
 
 void frmMeasurement::OnTimer(wxTimerEvent&)
 {
+    m_deciding = true;
     wxString answer;
     const int sent = m_tester ? m_tester->SendCommand("FN", answer, 1000)
                               : int(TesterProtocol::NotOpen);
@@ -251,6 +253,7 @@ void frmMeasurement::OnTimer(wxTimerEvent&)
     const overhaul::PollAnswer poll = overhaul::ReadPollAnswer(answer, m_keys, m_overhaulIV);
     switch (poll.status) {
     case overhaul::PollStatus::Measuring:
+        m_deciding = false;
         m_pollTimer.StartOnce(s_pollIntervalMs);
         return;
     case overhaul::PollStatus::BadFormat:
@@ -291,25 +294,58 @@ void frmMeasurement::OnTimer(wxTimerEvent&)
 
 void frmMeasurement::OnBtnAbort(wxCommandEvent&)
 {
-    if (!m_tester)
+    AskAbort();
+}
+
+void frmMeasurement::OnClose(wxCloseEvent& event)
+{
+    // The window has no close box, yet the window manager still offers to close it (Alt+F4, its
+    // own title-bar button). That is the operator asking to abort: the overhaul never ends
+    // unasked with the tester left measuring.
+    const bool running = m_tester && m_startTime.IsValid() && !m_ended && !m_deciding;
+    if (event.CanVeto()) {
+        event.Veto();
+        if (running)
+            AskAbort();
+        return;
+    }
+    if (running)
+        AbortAtTester();
+    else if (!m_ended && !m_deciding)
+        Destroy();
+    // Otherwise the step under way ends the overhaul and the window.
+}
+
+void frmMeasurement::AskAbort()
+{
+    if (!m_tester || m_ended || m_deciding)
         return;
     const bool polling = m_pollTimer.IsRunning();
     m_pollTimer.Stop();
-    if (gui::MessageBox(_("Are you sure you want to abort the overhaul?\nThe data acquired will "
+    m_deciding = true;
+    const int answer =
+        gui::MessageBox(_("Are you sure you want to abort the overhaul?\nThe data acquired will "
                           "be lost!"),
-                        _("Overhaul abort"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) ==
-        wxID_YES) {
-        wxString answer;
-        m_tester->SendCommand("AB", answer, 1000);
-        EndOverhaul(END_MEASURE_FAILED);
+                        _("Overhaul abort"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    m_deciding = false;
+    if (answer == wxID_YES) {
+        AbortAtTester();
         return;
     }
     if (polling)
         m_pollTimer.StartOnce(s_pollIntervalMs);
 }
 
+void frmMeasurement::AbortAtTester()
+{
+    wxString answer;
+    m_tester->SendCommand("AB", answer, 1000);
+    EndOverhaul(END_MEASURE_FAILED);
+}
+
 void frmMeasurement::EndOverhaul(int outcome)
 {
+    m_ended = true;
     m_pollTimer.Stop();
     // Queued, so the main window handles it after this handler has returned.
     wxEndMeasureEvent event(outcome);

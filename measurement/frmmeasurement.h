@@ -66,6 +66,12 @@ protected:
     void OnTimer(wxTimerEvent& event);
     void OnTextSetFocus(wxFocusEvent& event) override;
     void OnBtnAbort(wxCommandEvent& event) override;
+    void OnClose(wxCloseEvent& event);
+
+    // Abort's question; Yes tells the tester and ends the overhaul.
+    void AskAbort();
+    // Tells the tester to stop ("AB", its answer ignored) and ends the overhaul as aborted.
+    void AbortAtTester();
 
     // Tells the parent the outcome and schedules the window's destruction.
     void EndOverhaul(int outcome);
@@ -86,6 +92,10 @@ protected:
     uint8_t m_overhaulIV[16] = {};
     wxArrayString m_notes;
     bool m_secondGeneration = false;
+    // Set while a poll's answer or Abort's question is being handled: that step ends the overhaul
+    // or lets it go on, so a close request meanwhile must not end it a second time.
+    bool m_deciding = false;
+    bool m_ended = false;
 
     wxString m_keyFolder;
     overhaul::TesterKeys m_keys;

@@ -32,9 +32,9 @@ protected:
     void SetUp() override
     {
         if (!getenv("DISPLAY"))
-            GTEST_SKIP() << "needs a display";
+            TAVO_CANNOT_RUN("needs a display");
         if (Shell("command -v xdotool").empty())
-            GTEST_SKIP() << "needs xdotool";
+            TAVO_CANNOT_RUN("needs xdotool");
 
         ASSERT_TRUE(wxMkdir(inst) && wxMkdir(inst + "/keys") && wxMkdir(inst + "/ports") &&
                     wxMkdir(exchange));

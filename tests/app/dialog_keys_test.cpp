@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         if (!m_manager.Missing().empty())
-            GTEST_SKIP() << m_manager.Missing();
+            TAVO_CANNOT_RUN(m_manager.Missing());
         // The operator opens the dialogs from the main window, which has the focus before.
         m_main = new wxFrame(nullptr, wxID_ANY, "main window");
         new wxButton(m_main, wxID_ANY, "Preferences");

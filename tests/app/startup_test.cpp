@@ -135,9 +135,9 @@ std::vector<std::string> WindowNames(pid_t pid)
 TEST(StartUp, SettingsProblemsAreSaidInTheProgramsOwnBoxOnly)
 {
     if (!getenv("DISPLAY"))
-        GTEST_SKIP() << "needs a display";
+        TAVO_CANNOT_RUN("needs a display");
     if (Shell("command -v xdotool").empty())
-        GTEST_SKIP() << "needs xdotool";
+        TAVO_CANNOT_RUN("needs xdotool");
     const std::string unreadable = "\xEF\xBB\xBF; lane 2\n[Paths]\nDIR_FAR=/srv/in\n; Citt\xE0\n";
     struct Case {
         const char* what;

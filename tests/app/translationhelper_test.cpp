@@ -262,7 +262,7 @@ TEST(TranslationHelper, LocaleTheSystemLacksFailsWithoutABox)
     catalogs.WriteLanguage(58);  // English
     auto helper = catalogs.Helper();
     if (wxLocale::IsAvailable(wxLANGUAGE_ENGLISH))
-        GTEST_SKIP() << "an English locale is installed here";
+        TAVO_CANNOT_RUN("an English locale is installed here");
     bool loaded = true;
     EXPECT_NO_DIALOG(loaded = helper->Load());
     EXPECT_FALSE(loaded);

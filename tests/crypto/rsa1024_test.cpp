@@ -105,7 +105,7 @@ TEST_F(RSA1024Test, SignatureEqualsTheCommittedOpensslSignature)
 TEST_F(RSA1024Test, SignatureEqualsOpensslAtTestTime)
 {
     if (!crypto_test::OpensslAvailable())
-        GTEST_SKIP() << "openssl is not installed";
+        TAVO_CANNOT_RUN("openssl is not installed");
     testing_support::TempDir dir;
     const std::string messages[] = {"", "abc", std::string(1000, 'x') + "\r\n", "\x80\xff\x00z"};
     // The second key's file writes its values with leading zero bytes (a 129-byte modulus):

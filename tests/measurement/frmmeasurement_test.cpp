@@ -1,5 +1,6 @@
 // The measurement window against a simulated tester: the start, the polls, the checks of the
 // signed results, the report and the results file, with every box checked.
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/dir.h>
@@ -10,6 +11,7 @@
 #include "tests/measurement/road_fixture.h"
 
 using namespace road_testing;
+using app_testing::AbortQuestion;
 using app_testing::ExpectBox;
 using app_testing::kErrorBox;
 using app_testing::kWarningBox;
@@ -487,7 +489,52 @@ TEST_F(Road, PollFailuresEndWithTheirBoxAndWriteNothing)
     }
 }
 
-TEST_F(Road, AbortWhilePolling)
+// The Abort button and a close request (the window manager offers one even without a close box):
+// both ask; No polls on, Yes sends "AB" even to a tester that does not answer it.
+TEST_F(Road, AbortAndACloseRequestAskWhilePolling)
+{
+    const struct {
+        const char* what;
+        std::function<void(Measurement&)> ask;
+    } ways[] = {
+        {"Abort", [](Measurement& w) { w.ClickAbort(); }},
+        {"close request", [](Measurement& w) { EXPECT_FALSE(w.Close()); }},
+    };
+    tester.SetMeasuringRounds(1000);
+    tester.Script("AB", testersim::Reply::Silence());
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        probe->outcome.reset();
+        probe->ends = 0;
+        Make();
+        ASSERT_EQ(0, window->Init());
+        ASSERT_EQ(0, window->StartOverhaul());
+        ShowAndPoll();
+        const size_t started = tester.Frames().size();
+        ASSERT_TRUE(
+            testing_support::PumpUntil(loop, [&] { return tester.Frames().size() >= started + 2; }));
+
+        bool asked = false;
+        wxTEST_DIALOG(way.ask(*window), AbortQuestion(wxID_NO, asked));
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(window->Polling());
+        const size_t before = tester.Frames().size();
+        ASSERT_TRUE(
+            testing_support::PumpUntil(loop, [&] { return tester.Frames().size() > before; }));
+        EXPECT_FALSE(ended());
+
+        asked = false;
+        wxTEST_DIALOG(way.ask(*window), AbortQuestion(wxID_YES, asked));
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(END_MEASURE_FAILED, RunToEnd());
+        EXPECT_EQ(1, probe->ends);
+        EXPECT_EQ("AB", tester.Frames().back().command);
+        EXPECT_FALSE(wxFileExists(ResultsPath()));
+    }
+}
+
+// A close that cannot be refused (the session ending) still tells the tester, without a question.
+TEST_F(Road, ACloseThatCannotBeRefusedSendsAbort)
 {
     tester.SetMeasuringRounds(1000);
     Make();
@@ -495,27 +542,28 @@ TEST_F(Road, AbortWhilePolling)
     ASSERT_EQ(0, window->StartOverhaul());
     ShowAndPoll();
     ASSERT_TRUE(testing_support::PumpUntil(loop, [&] { return tester.Frames().size() >= 4; }));
-
-    // No: the polls go on.
-    const ExpectBox question("Are you sure you want to abort the overhaul?\nThe data acquired "
-                             "will be lost!",
-                             "Overhaul abort", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, wxID_NO);
-    wxTEST_DIALOG(window->ClickAbort(), question);
-    EXPECT_TRUE(window->Polling());
-    const size_t before = tester.Frames().size();
-    ASSERT_TRUE(testing_support::PumpUntil(loop, [&] { return tester.Frames().size() > before; }));
-    EXPECT_FALSE(ended());
-
-    // Yes: "AB" goes out, even to a tester that does not answer it, and the overhaul ends.
-    tester.Script("AB", testersim::Reply::Silence());
-    wxTEST_DIALOG(window->ClickAbort(),
-                  ExpectBox("Are you sure you want to abort the overhaul?\nThe data acquired "
-                            "will be lost!",
-                            "Overhaul abort", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
-                            wxID_YES));
+    EXPECT_NO_DIALOG(window->Close(true));
     EXPECT_EQ(END_MEASURE_FAILED, RunToEnd());
+    EXPECT_EQ(1, probe->ends);
     EXPECT_EQ("AB", tester.Frames().back().command);
     EXPECT_FALSE(wxFileExists(ResultsPath()));
+}
+
+// While the results are being reviewed, the report's own rule holds: a close request reaching the
+// hidden window neither asks nor ends the overhaul a second time.
+TEST_F(Road, ACloseRequestDuringTheReportLeavesTheEndToIt)
+{
+    int outcome = 0;
+    wxTEST_DIALOG(outcome = StartAndRun(),
+                  app_testing::ExpectModalThen<dlgReport>(0, [this] {
+                      window->Close();
+                      window->Close(true);
+                  }));
+    EXPECT_EQ(END_MEASURE_WRITTEN, outcome);
+    EXPECT_EQ(1, probe->ends);
+    EXPECT_TRUE(wxFileExists(ResultsPath()));
+    for (const testersim::ReceivedFrame& frame : tester.Frames())
+        EXPECT_NE("AB", frame.command);
 }
 
 TEST_F(Road, AbortInTheReportWritesNothing)
@@ -586,7 +634,7 @@ TEST_F(Road, AMoveAcrossFileSystemsCopiesThenDeletes)
 {
     struct stat a, b;
     if (stat("/dev/shm", &a) != 0 || stat(exchange.Path().fn_str(), &b) != 0 || a.st_dev == b.st_dev)
-        GTEST_SKIP() << "no second file system to work in";
+        TAVO_CANNOT_RUN("no second file system to work in");
     const wxString shm = wxString::Format("/dev/shm/tavo-road-%d", int(getpid()));
     ASSERT_TRUE(wxMkdir(shm));
     ASSERT_TRUE(wxSetWorkingDirectory(shm));

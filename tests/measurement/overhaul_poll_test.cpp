@@ -136,7 +136,7 @@ TEST(OverhaulPoll, SignatureFromAnotherKeyOrConstantIsRejected)
 TEST(OverhaulPoll, AcceptsASignatureMadeIndependently)
 {
     if (!crypto_test::OpensslAvailable())
-        GTEST_SKIP() << "openssl not available";
+        TAVO_CANNOT_RUN("openssl is not installed");
     const overhaul::TesterKeys keys = Keys();
     const IV iv = MakeIV(9);
     // A record with a character outside ASCII: it is signed in Windows-1252 (ù is 0xF9).

@@ -489,7 +489,7 @@ crypto_test::Bytes OpensslIV(const std::string& bytes)
 TEST(OverhaulIV, MatchesAnIndependentDerivation)
 {
     if (!crypto_test::OpensslAvailable())
-        GTEST_SKIP() << "openssl not available";
+        TAVO_CANNOT_RUN("openssl is not installed");
     uint8_t constant[32];
     for (int i = 0; i < 32; ++i)
         constant[i] = static_cast<uint8_t>(0xA0 + i);

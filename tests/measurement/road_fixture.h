@@ -73,9 +73,13 @@ class EndProbe : public wxFrame {
 public:
     EndProbe() : wxFrame(nullptr, wxID_ANY, "TAVO_ZEL9 Rinda")
     {
-        Bind(wxEVT_END_MEASURE, [this](wxEndMeasureEvent& e) { outcome = e.GetOutcome(); });
+        Bind(wxEVT_END_MEASURE, [this](wxEndMeasureEvent& e) {
+            outcome = e.GetOutcome();
+            ++ends;
+        });
     }
     std::optional<int> outcome;
+    int ends = 0;  // the main window handles each end: one per overhaul
 };
 
 // The measurement window with the members tests look at.

@@ -303,7 +303,7 @@ protected:
     void SetUp() override
     {
         if (!crypto_test::OpensslAvailable())
-            GTEST_SKIP() << "openssl is not installed";
+            TAVO_CANNOT_RUN("openssl is not installed");
         ASSERT_TRUE(RunQuiet("openssl rsa -in " +
                              ShellQuote(FixturePath("crypto/rsa1024/key.pem")) + " -pubout -out " +
                              ShellQuote(m_dir.File("public.pem"))));

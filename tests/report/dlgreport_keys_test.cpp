@@ -1,7 +1,6 @@
 // The report dialog under real key presses (XTEST) with a window manager on the display: Escape
 // and the window manager's close request must never confirm the results.
 #include <gtest/gtest.h>
-#include <iostream>
 #include <string>
 #include <wx/image.h>
 
@@ -10,8 +9,9 @@
 #include "support/pump.h"
 #include "support/real_keys.h"
 #include "support/sample_records.h"
+#include "support/test_support.h"
 
-using app_testing::ExpectBox;
+using app_testing::AbortQuestion;
 using samples::Overhaul;
 using testing_support::PressKey;
 using testing_support::PumpActiveUntil;
@@ -21,33 +21,12 @@ using testing_support::WindowManager;
 
 namespace {
 
-// The abort question answered with `answer`; `asked` records that it came.
-class AbortQuestion : public ExpectBox {
-public:
-    AbortQuestion(int answer, bool& asked)
-        : ExpectBox("Are you sure you want to abort the overhaul?\nThe data acquired will be lost!",
-                    "Overhaul abort", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, answer),
-          m_asked(&asked)
-    {
-    }
-
-protected:
-    int OnInvoked(wxMessageDialog* box) const override
-    {
-        *m_asked = true;
-        return ExpectBox::OnInvoked(box);
-    }
-
-private:
-    bool* m_asked;
-};
-
 class ReportKeys : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!m_manager.Missing().empty())
-            GTEST_SKIP() << m_manager.Missing();
+            TAVO_CANNOT_RUN(m_manager.Missing());
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
             wxInitAllImageHandlers();
     }
@@ -58,7 +37,7 @@ protected:
         bool asked = false;
         wxTEST_DIALOG(
             {
-                WaitForFocusInside(dialog);
+                EXPECT_TRUE(WaitForFocusInside(dialog)) << "the keyboard focus is not inside";
                 PressKey(key);
                 PumpActiveUntil([&] { return asked || !dialog.IsModal(); }, 3000);
             },
@@ -66,20 +45,9 @@ protected:
         return asked;
     }
 
-    WindowManager m_manager;
-};
-
-// Escape, and Alt+F4 (the close request of openbox's own key bindings): the question each time,
-// No keeps the dialog, Yes ends it with -1.
-TEST_F(ReportKeys, EscapeAndTheCloseKeyAskTheAbortQuestion)
-{
-    for (const char* key : {"Escape", "alt+F4"}) {
-        SCOPED_TRACE(key);
-        if (std::string(key) == "alt+F4" && !m_manager.Ours()) {
-            std::cout << "alt+F4 not pressed: the display's own window manager may bind another "
-                         "key to close\n";
-            continue;
-        }
+    // The key brings the question each time: No keeps the dialog, Yes ends it with -1.
+    void KeyAsksTheAbortQuestion(const std::string& key)
+    {
         Overhaul o;
         dlgReport dialog(nullptr, &o.vehicle, &o.device, &o.results);
         bool askedFirst = false, openAfterNo = false, askedAgain = false;
@@ -93,6 +61,22 @@ TEST_F(ReportKeys, EscapeAndTheCloseKeyAskTheAbortQuestion)
         EXPECT_TRUE(askedAgain);
         EXPECT_EQ(-1, result);
     }
+
+    WindowManager m_manager;
+};
+
+TEST_F(ReportKeys, EscapeAsksTheAbortQuestion)
+{
+    KeyAsksTheAbortQuestion("Escape");
+}
+
+// Alt+F4 is the close request of openbox's own key bindings.
+TEST_F(ReportKeys, TheCloseKeyAsksTheAbortQuestion)
+{
+    if (!m_manager.Ours())
+        TAVO_CANNOT_RUN("the display's own window manager may bind another key than Alt+F4 "
+                        "to close");
+    KeyAsksTheAbortQuestion("alt+F4");
 }
 
 }  // namespace

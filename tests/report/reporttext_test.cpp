@@ -5,6 +5,7 @@
 #include <wx/intl.h>
 
 #include "report/reporttext.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(ReportText, ExpiryDateInTheLocalesForm)
     {
         wxLocale italian;
         if (!italian.Init(wxLANGUAGE_ITALIAN, wxLOCALE_DONT_LOAD_DEFAULT))
-            GTEST_SKIP() << "no Italian locale on this system";
+            TAVO_CANNOT_RUN("no Italian locale on this system");
         EXPECT_EQ("31/12/2025", report::ExpiryDateText("31122025"));
     }
 }

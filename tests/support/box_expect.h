@@ -85,6 +85,28 @@ private:
     std::function<void()> m_meanwhile;
 };
 
+// The question of Abort (and of every other way to abort an overhaul) answered with `answer`;
+// `asked` records that it came, for a test whose key press may bring it or not.
+class AbortQuestion : public ExpectBox {
+public:
+    AbortQuestion(int answer, bool& asked)
+        : ExpectBox("Are you sure you want to abort the overhaul?\nThe data acquired will be lost!",
+                    "Overhaul abort", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, answer),
+          m_asked(&asked)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override
+    {
+        *m_asked = true;
+        return ExpectBox::OnInvoked(box);
+    }
+
+private:
+    bool* m_asked;
+};
+
 // Reports an unexpected box as a failure and dismisses it, so the run goes on.
 class StrictModalHook : public wxTestingModalHook {
 public:

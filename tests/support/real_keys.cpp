@@ -105,6 +105,17 @@ void PressKey(const std::string& key)
     Shell("xdotool key --clearmodifiers " + key + " 2>/dev/null");
 }
 
+void ClickInside(wxTopLevelWindow& window)
+{
+    const std::string id = Shell("xdotool search --onlyvisible --name '" +
+                                 window.GetTitle().ToStdString() + "' 2>/dev/null | head -n 1");
+    if (id.empty()) {
+        ADD_FAILURE() << "no window on the display is titled \"" << window.GetTitle() << "\"";
+        return;
+    }
+    Shell("xdotool mousemove --window " + id + " 40 40 click 1 2>/dev/null");
+}
+
 bool WaitForFocusInside(wxTopLevelWindow& window, int ms)
 {
     return PumpActiveUntil(
@@ -118,7 +129,8 @@ bool WaitForFocusInside(wxTopLevelWindow& window, int ms)
 int ShowModalAndDo(wxDialog& dialog, const std::function<void()>& inside)
 {
     wxTheApp->CallAfter([&dialog, inside] {
-        PumpActiveUntil([&dialog] { return dialog.IsShownOnScreen(); }, 5000);
+        if (!PumpActiveUntil([&dialog] { return dialog.IsShownOnScreen(); }, 5000))
+            ADD_FAILURE() << "the dialog did not come on screen";
         inside();
         if (!PumpActiveUntil([&dialog] { return !dialog.IsModal(); }, 3000)) {
             ADD_FAILURE() << "the dialog is still shown";

@@ -38,6 +38,10 @@ private:
 // Presses and releases a key (an xdotool key name: "Escape", "alt+F4").
 void PressKey(const std::string& key);
 
+// Clicks the mouse inside the shown window, near its top left corner, as an operator does to
+// bring a window that did not take the focus to the front.
+void ClickInside(wxTopLevelWindow& window);
+
 // True once the keyboard focus is on the window or one of its children (bounded wait).
 bool WaitForFocusInside(wxTopLevelWindow& window, int ms = 3000);
 

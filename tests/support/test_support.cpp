@@ -63,6 +63,12 @@ std::string ReadBytes(const wxString& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+bool UnderSuite()
+{
+    const char* suite = getenv("TAVO_TEST_SUITE");
+    return suite && *suite && std::string(suite) != "0";
+}
+
 bool WaitUntil(const std::function<bool()>& done, int ms)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -660,7 +660,7 @@ protected:
 };
 
 // The file the text faults above must never spoil: exactly its format's lines, each ended by
-// CR LF and none holding a line break of its own.
+// CR LF and none holding a line break of its own (Lines fails on either).
 TEST_P(WriteFaults, ASoundFileHasExactlyItsFormatsLines)
 {
     int outcome = 0;
@@ -668,8 +668,6 @@ TEST_P(WriteFaults, ASoundFileHasExactlyItsFormatsLines)
     ASSERT_EQ(END_MEASURE_WRITTEN, outcome);
     const std::vector<std::string> lines = Lines(ReadBytes(ResultsPath()));
     EXPECT_EQ(GetParam() == Generation::Second ? 47u : 31u, lines.size());
-    for (const std::string& line : lines)
-        EXPECT_EQ(std::string::npos, line.find_first_of("\r\n")) << line;
 }
 
 TEST_P(WriteFaults, AnExistingResultsFileIsKeptOnNoAndReplacedOnYes)

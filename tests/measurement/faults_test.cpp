@@ -5,16 +5,17 @@
 // nothing that was not confirmed and authenticated, keep the acceptance file and leave no
 // temporary file behind.
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <cstdio>
 #include <csignal>
 #include <memory>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include "report/dlgreport.h"
+#include "support/fsync_spy.h"
 #include "tester/crc16.h"
 #include "tests/measurement/road_fixture.h"
 
@@ -24,6 +25,7 @@ using app_testing::kErrorBox;
 using testersim::FinalAnswer;
 using testersim::Reply;
 using testersim::ResultRecord;
+using testing_support::FilesIn;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
@@ -154,17 +156,6 @@ protected:
         EXPECT_FALSE(wxFileExists(temporary.empty() ? TemporaryPath() : temporary))
             << "temporary file left";
         EXPECT_TRUE(wxFileExists(accPath)) << "acceptance file lost";
-    }
-
-    // The names of the files in a folder.
-    static wxArrayString FilesIn(const wxString& folder)
-    {
-        wxArrayString names;
-        wxDir::GetAllFiles(folder, &names, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
-        for (wxString& name : names)
-            name = wxFileName(name).GetFullName();
-        names.Sort();
-        return names;
     }
 };
 
@@ -771,6 +762,56 @@ TEST_P(WriteFaults, AFullDestinationFolder)
     // Neither a cut results file nor the copy's own temporary file stays there.
     const wxArrayString left = FilesIn(fs.Path());
     EXPECT_EQ(2u, left.size()) << wxJoin(left, ' ');
+}
+
+// A disk that fails a flush: of the results file before it is moved, or of the exchange
+// folder's entry for it after. The results are not written (a results file already moved in is
+// taken back), with the box of the step that failed; EINVAL from the folder only says that it
+// cannot be flushed, and the results stand.
+TEST_P(WriteFaults, AFailedFlushWritesNothing)
+{
+    const wxString name = wxFileName(ResultsPath()).GetFullName();
+    const std::string temporary = testing_support::RealPath(work.Path()) + "/" + name.utf8_string();
+    const std::string folder = testing_support::RealPath(exchange.Path());
+    struct Case {
+        const char* what;
+        bool folder;  // the exchange folder's flush, else the results file's own
+        int error;
+        const wxString* box;  // nullptr: written
+    };
+    for (const Case& c : {Case{"the results file's flush fails", false, EIO, &kTemporaryBox},
+                          Case{"the exchange folder's flush fails", true, EIO, &kMoveBox},
+                          Case{"the exchange folder cannot be flushed", true, EINVAL, nullptr}}) {
+        SCOPED_TRACE(c.what);
+        probe->outcome.reset();
+        testing_support::FsyncSpy spy;
+        spy.FailWhen([&](const testing_support::Flush& f) {
+            return f.folder == c.folder && f.path == (c.folder ? folder : temporary) ? c.error : 0;
+        });
+        int outcome = 0;
+        if (c.box) {
+            wxTEST_DIALOG(
+                outcome = StartAndRun(), Report(),
+                ExpectBox(wxString::Format(*c.box, c.folder ? ResultsPath() : TemporaryPath()),
+                          kWriteCaption, kErrorBox));
+            EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+            ExpectNothingWritten();
+            const wxArrayString left = FilesIn(exchange.Path());
+            EXPECT_EQ(1u, left.size()) << "only the acceptance file: " << wxJoin(left, ' ');
+        } else {
+            wxTEST_DIALOG(outcome = StartAndRun(), Report());
+            EXPECT_EQ(END_MEASURE_WRITTEN, outcome);
+            EXPECT_EQ(0u, ReadBytes(ResultsPath()).rfind("[ProvaFari]\r\n", 0));
+        }
+        EXPECT_EQ(0u, FilesIn(work.Path()).size()) << "a temporary file stays";
+        size_t failed = 0;
+        for (const testing_support::Flush& f : spy.Flushes())
+            failed += f.error == c.error;
+        EXPECT_EQ(1u, failed) << "the flush meant to fail was made once";
+        // The next case starts without results, whatever this one left.
+        wxRemoveFile(ResultsPath());
+        wxRemoveFile(TemporaryPath());
+    }
 }
 
 // Working in the exchange folder itself, the temporary file and the results file would share

@@ -170,7 +170,7 @@ public:
     bool Write();
     // Moves the temporary file over the destination (rename, else copy and delete); only after
     // a Write that succeeded. True once the results file and the folder's entry for it are
-    // flushed to the disk.
+    // flushed to the disk; when a flush fails, the new results file is removed again.
     bool Move();
     // Empties the buffer and deletes the temporary file.
     void Discard();

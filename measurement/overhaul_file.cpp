@@ -24,7 +24,7 @@ bool SameFolder(const wxFileName& a, const wxFileName& b)
 
 // Copies source over destination so that the destination is either the old file or the whole
 // new one: the copy goes to a fresh file beside the destination, flushed to the disk, which then
-// replaces it in one rename, and the folder is flushed after it. The fresh file gets the source's
+// replaces it in one rename (the caller flushes the folder). The fresh file gets the source's
 // permissions (a temporary name is created private).
 bool CopyOver(const wxString& source, const wxFileName& destination)
 {
@@ -59,11 +59,9 @@ bool CopyOver(const wxString& source, const wxFileName& destination)
     ok = out.Close() && ok;
     if (ok)
         ok = wxRename(sibling, destination.GetFullPath()) == 0;
-    if (!ok) {
+    if (!ok)
         wxRemoveFile(sibling);
-        return false;
-    }
-    return platform::SyncFolder(destination.GetPath());
+    return ok;
 }
 
 }  // namespace
@@ -143,16 +141,24 @@ bool ResultsWriter::Move()
     const wxString temporary = m_temporary.GetFullPath();
     if (!wxFileExists(temporary))
         return false;
-    if (wxRename(temporary, m_destination.GetFullPath()) == 0) {
-        m_moved = true;
-        // The new entry itself must be on the disk before success is told.
-        return platform::SyncFolder(m_destination.GetPath());
-    }
-    // The rename is refused across file systems: copy, then delete the temporary file.
-    if (!CopyOver(temporary, m_destination))
+    const wxString destination = m_destination.GetFullPath();
+    // The rename is refused across file systems: then a copy, and the temporary file is deleted
+    // once the copy stands.
+    const bool renamed = wxRename(temporary, destination) == 0;
+    if (renamed)
+        m_created = false;  // the temporary file is gone: it is the results file now
+    else if (!CopyOver(temporary, m_destination))
         return false;
+    // The new entry itself must be on the disk before success is told. When it cannot be, the
+    // results file is taken back: the caller reports it as not written and keeps the acceptance
+    // file, and the station must not pick up results that may vanish with a power cut.
+    if (!platform::SyncFolder(m_destination.GetPath())) {
+        wxRemoveFile(destination);
+        return false;
+    }
     m_moved = true;
-    wxRemoveFile(temporary);
+    if (!renamed)
+        wxRemoveFile(temporary);
     return true;
 }
 

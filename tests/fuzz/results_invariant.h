@@ -11,6 +11,7 @@
 
 #include "fuzz_support.h"
 #include "measurement/overhaul.h"
+#include "support/results_lines.h"
 
 namespace fuzz {
 
@@ -60,23 +61,17 @@ inline void CheckResultsFile(const wxTextFile& lines, const std::vector<std::str
     FUZZ_CHECK(clean, "a line with a control character was written");
     FUZZ_CHECK(writer.Move(), "the results file was not moved into place");
 
-    const std::string bytes = ReadFile(destination.GetFullPath());
-    size_t start = 0, line = 0;
-    while (start < bytes.size()) {
-        const size_t end = bytes.find("\r\n", start);
-        FUZZ_CHECK(end != std::string::npos,
-                   "a last line without CR LF: " + Show(bytes.substr(start)));
-        const std::string text = bytes.substr(start, end - start);
-        FUZZ_CHECK(text.find_first_of("\r\n") == std::string::npos,
-                   "a line break inside line " + std::to_string(line + 1) + ": " + Show(text));
-        FUZZ_CHECK(line < starts.size(), "more lines than the format's: " + Show(text));
-        FUZZ_CHECK(
-            text.compare(0, starts[line].size(), starts[line]) == 0,
-            "line " + std::to_string(line + 1) + " is not " + starts[line] + ": " + Show(text));
-        start = end + 2;
-        ++line;
+    const testing_support::ResultsLines split =
+        testing_support::SplitResultsFile(ReadFile(destination.GetFullPath()));
+    FUZZ_CHECK(split.fault.empty(), split.fault);
+    const std::vector<std::string>& written = split.lines;
+    FUZZ_CHECK(written.size() == starts.size(),
+               std::to_string(written.size()) + " lines in the file");
+    for (size_t line = 0; line < written.size(); ++line) {
+        FUZZ_CHECK(written[line].compare(0, starts[line].size(), starts[line]) == 0,
+                   "line " + std::to_string(line + 1) + " is not " + starts[line] + ": " +
+                       Show(written[line]));
     }
-    FUZZ_CHECK(line == starts.size(), std::to_string(line) + " lines in the file");
 }
 
 }  // namespace fuzz

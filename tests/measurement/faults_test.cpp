@@ -5,16 +5,17 @@
 // nothing that was not confirmed and authenticated, keep the acceptance file and leave no
 // temporary file behind.
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <cstdio>
 #include <csignal>
 #include <memory>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include "report/dlgreport.h"
+#include "support/fsync_spy.h"
 #include "tester/crc16.h"
 #include "tests/measurement/road_fixture.h"
 
@@ -24,6 +25,7 @@ using app_testing::kErrorBox;
 using testersim::FinalAnswer;
 using testersim::Reply;
 using testersim::ResultRecord;
+using testing_support::FilesIn;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
@@ -154,17 +156,6 @@ protected:
         EXPECT_FALSE(wxFileExists(temporary.empty() ? TemporaryPath() : temporary))
             << "temporary file left";
         EXPECT_TRUE(wxFileExists(accPath)) << "acceptance file lost";
-    }
-
-    // The names of the files in a folder.
-    static wxArrayString FilesIn(const wxString& folder)
-    {
-        wxArrayString names;
-        wxDir::GetAllFiles(folder, &names, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
-        for (wxString& name : names)
-            name = wxFileName(name).GetFullName();
-        names.Sort();
-        return names;
     }
 };
 
@@ -660,7 +651,7 @@ protected:
 };
 
 // The file the text faults above must never spoil: exactly its format's lines, each ended by
-// CR LF and none holding a line break of its own.
+// CR LF and none holding a line break of its own (Lines fails on either).
 TEST_P(WriteFaults, ASoundFileHasExactlyItsFormatsLines)
 {
     int outcome = 0;
@@ -668,8 +659,6 @@ TEST_P(WriteFaults, ASoundFileHasExactlyItsFormatsLines)
     ASSERT_EQ(END_MEASURE_WRITTEN, outcome);
     const std::vector<std::string> lines = Lines(ReadBytes(ResultsPath()));
     EXPECT_EQ(GetParam() == Generation::Second ? 47u : 31u, lines.size());
-    for (const std::string& line : lines)
-        EXPECT_EQ(std::string::npos, line.find_first_of("\r\n")) << line;
 }
 
 TEST_P(WriteFaults, AnExistingResultsFileIsKeptOnNoAndReplacedOnYes)
@@ -702,7 +691,7 @@ TEST_P(WriteFaults, ADestinationFolderThatCannotBeWritten)
     SmallFileSystem fs(exchange.File("readonly"));
     MoveAcceptanceInto(fs.Path());
     if (!fs.MakeReadOnly())
-        GTEST_SKIP() << kNoReadOnlyFolder;
+        TAVO_CANNOT_RUN(kNoReadOnlyFolder);
     int outcome = 0;
     wxTEST_DIALOG(outcome = StartAndRun(), Report(),
                   ExpectBox(wxString::Format(kMoveBox, ResultsPath()), kWriteCaption, kErrorBox));
@@ -738,7 +727,7 @@ TEST_P(WriteFaults, AWorkingDirectoryThatCannotTakeTheTemporaryFile)
         // same way.
         const bool filled = full && fs.Fill();
         if (!full && !fs.MakeReadOnly())
-            GTEST_SKIP() << kNoReadOnlyFolder;
+            TAVO_CANNOT_RUN(kNoReadOnlyFolder);
         ASSERT_TRUE(wxSetWorkingDirectory(fs.Path()));
         const wxString temporary = fs.File(wxFileName(ResultsPath()).GetFullName());
         int outcome = 0;
@@ -763,8 +752,7 @@ TEST_P(WriteFaults, AFullDestinationFolder)
     SmallFileSystem fs(exchange.File("full"));
     MoveAcceptanceInto(fs.Path());
     if (!fs.Fill())
-        GTEST_SKIP() << "no small file system to fill here (mounting a tmpfs was refused); a "
-                        "failing write is covered by the working-directory case";
+        TAVO_CANNOT_RUN("no small file system to fill here (mounting a tmpfs was refused)");
     int outcome = 0;
     wxTEST_DIALOG(outcome = StartAndRun(), Report(),
                   ExpectBox(wxString::Format(kMoveBox, ResultsPath()), kWriteCaption, kErrorBox));
@@ -773,6 +761,56 @@ TEST_P(WriteFaults, AFullDestinationFolder)
     // Neither a cut results file nor the copy's own temporary file stays there.
     const wxArrayString left = FilesIn(fs.Path());
     EXPECT_EQ(2u, left.size()) << wxJoin(left, ' ');
+}
+
+// A disk that fails a flush: of the results file before it is moved, or of the exchange
+// folder's entry for it after. The results are not written (a results file already moved in is
+// taken back), with the box of the step that failed; EINVAL from the folder only says that it
+// cannot be flushed, and the results stand.
+TEST_P(WriteFaults, AFailedFlushWritesNothing)
+{
+    const wxString name = wxFileName(ResultsPath()).GetFullName();
+    const std::string temporary = testing_support::RealPath(work.Path()) + "/" + name.utf8_string();
+    const std::string folder = testing_support::RealPath(exchange.Path());
+    struct Case {
+        const char* what;
+        bool folder;  // the exchange folder's flush, else the results file's own
+        int error;
+        const wxString* box;  // nullptr: written
+    };
+    for (const Case& c : {Case{"the results file's flush fails", false, EIO, &kTemporaryBox},
+                          Case{"the exchange folder's flush fails", true, EIO, &kMoveBox},
+                          Case{"the exchange folder cannot be flushed", true, EINVAL, nullptr}}) {
+        SCOPED_TRACE(c.what);
+        probe->outcome.reset();
+        testing_support::FsyncSpy spy;
+        spy.FailWhen([&](const testing_support::Flush& f) {
+            return f.folder == c.folder && f.path == (c.folder ? folder : temporary) ? c.error : 0;
+        });
+        int outcome = 0;
+        if (c.box) {
+            wxTEST_DIALOG(
+                outcome = StartAndRun(), Report(),
+                ExpectBox(wxString::Format(*c.box, c.folder ? ResultsPath() : TemporaryPath()),
+                          kWriteCaption, kErrorBox));
+            EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+            ExpectNothingWritten();
+            const wxArrayString left = FilesIn(exchange.Path());
+            EXPECT_EQ(1u, left.size()) << "only the acceptance file: " << wxJoin(left, ' ');
+        } else {
+            wxTEST_DIALOG(outcome = StartAndRun(), Report());
+            EXPECT_EQ(END_MEASURE_WRITTEN, outcome);
+            EXPECT_EQ(0u, ReadBytes(ResultsPath()).rfind("[ProvaFari]\r\n", 0));
+        }
+        EXPECT_EQ(0u, FilesIn(work.Path()).size()) << "a temporary file stays";
+        size_t failed = 0;
+        for (const testing_support::Flush& f : spy.Flushes())
+            failed += f.error == c.error;
+        EXPECT_EQ(1u, failed) << "the flush meant to fail was made once";
+        // The next case starts without results, whatever this one left.
+        wxRemoveFile(ResultsPath());
+        wxRemoveFile(TemporaryPath());
+    }
 }
 
 // Working in the exchange folder itself, the temporary file and the results file would share

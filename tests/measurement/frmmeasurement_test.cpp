@@ -2,7 +2,6 @@
 // signed results, the report and the results file, with every box checked.
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <wx/dir.h>
 #include <wx/textfile.h>
 
@@ -632,19 +631,15 @@ TEST_F(Road, WorkingInTheExchangeFolderKeepsTheNewResults)
 
 TEST_F(Road, AMoveAcrossFileSystemsCopiesThenDeletes)
 {
-    struct stat a, b;
-    if (stat("/dev/shm", &a) != 0 || stat(exchange.Path().fn_str(), &b) != 0 || a.st_dev == b.st_dev)
-        TAVO_CANNOT_RUN("no second file system to work in");
-    const wxString shm = wxString::Format("/dev/shm/tavo-road-%d", int(getpid()));
-    ASSERT_TRUE(wxMkdir(shm));
-    ASSERT_TRUE(wxSetWorkingDirectory(shm));
+    const testing_support::OtherFileSystemDir other(exchange.Path());
+    ASSERT_FALSE(other.Path().empty()) << "no second file system to work in: " << other.Tried();
+    ASSERT_TRUE(wxSetWorkingDirectory(other.Path()));
     int outcome = 0;
     wxTEST_DIALOG(outcome = StartAndRun(), Report(0));
     EXPECT_EQ(END_MEASURE_WRITTEN, outcome);
     EXPECT_EQ(0u, ReadBytes(ResultsPath()).rfind("[ProvaFari]\r\n", 0));
-    EXPECT_FALSE(wxFileExists(shm + "/" + wxFileName(ResultsPath()).GetFullName()));
+    EXPECT_FALSE(wxFileExists(other.Path() + "/" + wxFileName(ResultsPath()).GetFullName()));
     wxSetWorkingDirectory(work.Path());
-    wxRmdir(shm);
 }
 
 }  // namespace

@@ -1,53 +1,25 @@
 // Writing the results file through the temporary file in the working directory.
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <dlfcn.h>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include "measurement/overhaul.h"
+#include "support/fsync_spy.h"
 #include "support/test_support.h"
-
-// Every fsync of this process, seen on its way to the C library's: what was flushed (the path of
-// the descriptor, and the file's bytes at that moment when it is a file) and what the watched
-// results file held then.
-struct Sync {
-    std::string path;
-    std::string bytes;
-    std::string destination;  // "<none>" while there is no results file
-};
-static std::vector<Sync>* g_syncs = nullptr;
-static std::string g_watched;
-
-extern "C" int fsync(int fd)
-{
-    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    if (g_syncs) {
-        char link[64], target[PATH_MAX];
-        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-        const ssize_t n = readlink(link, target, sizeof target - 1);
-        Sync sync;
-        sync.path.assign(target, n > 0 ? static_cast<size_t>(n) : 0);
-        struct stat st {};
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-            sync.bytes = testing_support::ReadBytes(wxString::FromUTF8(sync.path));
-        sync.destination = wxFileExists(wxString::FromUTF8(g_watched))
-                               ? testing_support::ReadBytes(wxString::FromUTF8(g_watched))
-                               : "<none>";
-        g_syncs->push_back(sync);
-    }
-    return real(fd);
-}
 
 namespace {
 
 using overhaul::ResultsWriter;
+using testing_support::FilesIn;
+using testing_support::Flush;
+using testing_support::FsyncSpy;
+using testing_support::OtherFileSystemDir;
 using testing_support::ReadBytes;
+using testing_support::RealPath;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
@@ -290,121 +262,179 @@ TEST(OverhaulResultsFile, WorkingDirectoryReachedThroughALink)
     EXPECT_EQ(ReadBytes(exchange.File("26000001.FAR")), kWritten);
 }
 
+// Where the temporary file is written: a working directory beside the exchange folder, the
+// exchange folder itself (the temporary file takes a name of its own there; both are renamed
+// into place), or a working directory on another file system (the results file is copied over).
+enum class Placement { WorkingDirectory, ExchangeFolder, OtherFileSystem };
+
+const char* PlacementName(Placement p)
+{
+    switch (p) {
+    case Placement::WorkingDirectory:
+        return "WorkingDirectory";
+    case Placement::ExchangeFolder:
+        return "ExchangeFolder";
+    default:
+        return "OtherFileSystem";
+    }
+}
+void PrintTo(Placement p, std::ostream* os)
+{
+    *os << PlacementName(p);
+}
+
+class DurableWrite : public ::testing::TestWithParam<Placement> {
+protected:
+    void SetUp() override
+    {
+        wxString workPath = work.Path();
+        if (GetParam() == Placement::ExchangeFolder)
+            workPath = exchange.Path();
+        if (Copied()) {
+            // A case of its own: where no second file system is found, it fails rather than
+            // passing without having copied anything.
+            other = std::make_unique<OtherFileSystemDir>(exchange.Path());
+            ASSERT_FALSE(other->Path().empty())
+                << "no second file system to work in: " << other->Tried();
+            workPath = other->Path();
+        }
+        cwd = std::make_unique<WorkingDirectory>(workPath);
+        m_workPath = workPath;
+    }
+
+    bool Copied() const { return GetParam() == Placement::OtherFileSystem; }
+    wxString Results() const { return exchange.File("26000001.FAR"); }
+    const wxString& WorkPath() const { return m_workPath; }
+
+    TempDir exchange, work;
+    std::unique_ptr<OtherFileSystemDir> other;
+    std::unique_ptr<WorkingDirectory> cwd;
+
+private:
+    wxString m_workPath;
+};
+
 // Once the writer says the results file is in place, a power cut cannot take it back: the new
 // bytes are on the disk before the rename (or the copy's rename), and the folder's entry after
 // it, before Move returns. Otherwise ext4 can leave an empty results file, and the acceptance
 // file is deleted on that success.
-class FlushedRecord {
-public:
-    explicit FlushedRecord(const wxString& destination)
-    {
-        g_watched = destination.ToStdString();
-        g_syncs = &syncs;
-    }
-    ~FlushedRecord() { g_syncs = nullptr; }
-    std::vector<Sync> syncs;
-};
-
-std::string RealPath(const wxString& path)
+TEST_P(DurableWrite, FlushedToTheDiskBeforeItIsPlacedAndSaidToBe)
 {
-    char resolved[PATH_MAX];
-    return realpath(path.fn_str(), resolved) ? std::string(resolved) : path.ToStdString();
+    ASSERT_TRUE(WriteBytes(Results(), "old results\r\n"));
+    ResultsWriter writer(Destination(exchange));
+    FsyncSpy spy(Results());
+
+    ASSERT_TRUE(writer.Create());
+    Fill(writer);
+    ASSERT_TRUE(writer.Write());
+    const std::vector<Flush> written = spy.Flushes();
+    ASSERT_EQ(1u, written.size()) << "the temporary file is flushed once written";
+    EXPECT_EQ(RealPath(writer.Temporary().GetFullPath()), written[0].path);
+    EXPECT_EQ(kWritten, written[0].bytes);
+    EXPECT_EQ("old results\r\n", written[0].watched);
+
+    ASSERT_TRUE(writer.Move());
+    const std::vector<Flush> moved = spy.Flushes();
+    ASSERT_EQ(Copied() ? 3u : 2u, moved.size());
+    if (Copied()) {
+        // The copy beside the results file, complete, while the old one still stands.
+        EXPECT_EQ(0u, moved[1].path.rfind(RealPath(exchange.Path()) + "/", 0)) << moved[1].path;
+        EXPECT_NE(RealPath(Results()), moved[1].path);
+        EXPECT_EQ(kWritten, moved[1].bytes);
+        EXPECT_EQ("old results\r\n", moved[1].watched);
+    }
+    // Then the folder, with the new results file in it.
+    EXPECT_EQ(RealPath(exchange.Path()), moved.back().path);
+    EXPECT_TRUE(moved.back().folder);
+    EXPECT_EQ(kWritten, moved.back().watched);
 }
 
-TEST(OverhaulResultsFile, FlushedToTheDiskBeforeItIsPlacedAndSaidToBe)
+// A flush the disk fails is no success: the writer says so, and neither the results file nor a
+// temporary file or a partial copy stays, here or in the working directory. A folder that
+// cannot be flushed at all (EINVAL) has nothing more to wait for.
+TEST_P(DurableWrite, AFailedFlushIsNeverSuccess)
 {
+    enum Fails { AtWrite, AtMove, Never };
     struct Case {
         const char* what;
-        bool workInExchange;  // the temporary file beside the results file
-        bool otherFileSystem;  // the temporary file on another file system: copied over
+        bool folder;  // the flush of the exchange folder, else of a file
+        bool copy;    // the file is the copy beside the results file, else the temporary
+        int error;
+        Fails fails;
     };
-    for (const Case& c : {Case{"rename from the working directory", false, false},
-                          Case{"rename inside the exchange folder", true, false},
-                          Case{"copy from another file system", false, true}}) {
+    const Case cases[] = {
+        {"the temporary file's flush fails", false, false, EIO, AtWrite},
+        {"the copy's flush fails", false, true, EIO, AtMove},
+        {"the exchange folder's flush fails", true, false, EIO, AtMove},
+        {"the exchange folder cannot be flushed", true, false, EINVAL, Never},
+    };
+    for (const Case& c : cases) {
+        if (c.copy && !Copied())
+            continue;  // only a copy has a flush of its own
         SCOPED_TRACE(c.what);
-        TempDir exchange, work;
-        wxString workPath = c.workInExchange ? exchange.Path() : work.Path();
-        std::string shm;
-        if (c.otherFileSystem) {
-            char pattern[] = "/dev/shm/tavo-sync-XXXXXX";
-            struct stat a {}, b {};
-            if (!wxDirExists("/dev/shm") || !mkdtemp(pattern))
-                continue;
-            shm = pattern;
-            if (stat(pattern, &a) != 0 || stat(exchange.Path().fn_str(), &b) != 0 ||
-                a.st_dev == b.st_dev) {
-                wxFileName::Rmdir(shm, wxPATH_RMDIR_RECURSIVE);
-                continue;  // no second file system here
+        const std::string folder = RealPath(exchange.Path());
+        {
+            ResultsWriter writer(Destination(exchange));
+            const std::string temporary =
+                RealPath(WorkPath()) + "/" + writer.Temporary().GetFullName().utf8_string();
+            FsyncSpy spy;
+            spy.FailWhen([&](const Flush& f) {
+                const bool hit = c.folder ? f.folder && f.path == folder
+                                 : c.copy ? !f.folder && f.path.rfind(folder + "/", 0) == 0
+                                          : !f.folder && f.path == temporary;
+                return hit ? c.error : 0;
+            });
+            ASSERT_TRUE(writer.Create());
+            Fill(writer);
+            EXPECT_EQ(c.fails != AtWrite, writer.Write());
+            EXPECT_EQ(c.fails == Never, writer.Move());
+            size_t failed = 0;
+            for (const Flush& f : spy.Flushes())
+                failed += f.error == c.error;
+            EXPECT_EQ(1u, failed) << "the flush meant to fail was made once";
+        }
+        if (c.fails == Never) {
+            EXPECT_EQ(kWritten, ReadBytes(Results()));
+            EXPECT_TRUE(wxRemoveFile(Results()));
+        }
+        // Whatever a case leaves is its own fault: the next one starts with empty folders.
+        for (const wxString& folder : {exchange.Path(), WorkPath()}) {
+            for (const wxString& name : FilesIn(folder)) {
+                ADD_FAILURE() << name << " stays in " << folder;
+                wxRemoveFile(folder + "/" + name);
             }
-            workPath = shm;
         }
-        const wxString results = exchange.File("26000001.FAR");
-        ASSERT_TRUE(WriteBytes(results, "old results\r\n"));
-        WorkingDirectory cwd(workPath);
-        ResultsWriter writer(Destination(exchange));
-        FlushedRecord record(results);
-
-        ASSERT_TRUE(writer.Create());
-        Fill(writer);
-        ASSERT_TRUE(writer.Write());
-        ASSERT_EQ(1u, record.syncs.size()) << "the temporary file is flushed once written";
-        EXPECT_EQ(RealPath(writer.Temporary().GetFullPath()), record.syncs[0].path);
-        EXPECT_EQ(kWritten, record.syncs[0].bytes);
-        EXPECT_EQ("old results\r\n", record.syncs[0].destination);
-
-        ASSERT_TRUE(writer.Move());
-        const std::vector<Sync>& moved = record.syncs;
-        ASSERT_EQ(c.otherFileSystem ? 3u : 2u, moved.size());
-        if (c.otherFileSystem) {
-            // The copy beside the results file, complete, while the old one still stands.
-            EXPECT_EQ(0u, moved[1].path.rfind(RealPath(exchange.Path()) + "/", 0)) << moved[1].path;
-            EXPECT_NE(RealPath(results), moved[1].path);
-            EXPECT_EQ(kWritten, moved[1].bytes);
-            EXPECT_EQ("old results\r\n", moved[1].destination);
-        }
-        // Then the folder, with the new results file in it.
-        EXPECT_EQ(RealPath(exchange.Path()), moved.back().path);
-        EXPECT_EQ(kWritten, moved.back().destination);
-        if (!shm.empty())
-            wxFileName::Rmdir(shm, wxPATH_RMDIR_RECURSIVE);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OverhaulResultsFile, DurableWrite,
+                         ::testing::Values(Placement::WorkingDirectory, Placement::ExchangeFolder,
+                                           Placement::OtherFileSystem),
+                         [](const ::testing::TestParamInfo<Placement>& info) {
+                             return PlacementName(info.param);
+                         });
 
 TEST(OverhaulResultsFile, MoveAcrossFileSystems)
 {
     TempDir exchange;
-    if (!wxDirExists("/dev/shm"))
-        GTEST_SKIP() << "no /dev/shm";
-    const std::string pattern = "/dev/shm/tavo-work-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    const wxString work(name.data());
-    struct stat a {}, b {};
-    stat(work.fn_str(), &a);
-    stat(exchange.Path().fn_str(), &b);
-    if (a.st_dev == b.st_dev) {
-        wxFileName::Rmdir(work, wxPATH_RMDIR_RECURSIVE);
-        GTEST_SKIP() << "/dev/shm and the temporary folder are one file system";
-    }
+    const OtherFileSystemDir work(exchange.Path());
+    ASSERT_FALSE(work.Path().empty()) << "no second file system to work in: " << work.Tried();
     const mode_t oldMask = umask(022);
     {
-        WorkingDirectory cwd(work);
+        WorkingDirectory cwd(work.Path());
         ASSERT_TRUE(WriteBytes(exchange.File("26000001.FAR"), "old results\r\n"));
         ResultsWriter writer(Destination(exchange));
         ASSERT_NO_FATAL_FAILURE(CreateAndWrite(writer));
         ASSERT_TRUE(writer.Move());
-        EXPECT_FALSE(wxFileExists(wxFileName(work, "26000001.FAR").GetFullPath()));
+        EXPECT_FALSE(wxFileExists(wxFileName(work.Path(), "26000001.FAR").GetFullPath()));
     }
     umask(oldMask);
     EXPECT_EQ(ReadBytes(exchange.File("26000001.FAR")), kWritten);
     struct stat written {};
     ASSERT_EQ(stat(exchange.File("26000001.FAR").fn_str(), &written), 0);
     EXPECT_EQ(written.st_mode & 0777, 0644u);  // not the private mode of a temporary name
-    wxArrayString left;
-    wxDir::GetAllFiles(exchange.Path(), &left);
-    EXPECT_EQ(left.size(), 1u);  // no copy left beside it
-    wxFileName::Rmdir(work, wxPATH_RMDIR_RECURSIVE);
+    // No copy left beside it.
+    EXPECT_EQ("26000001.FAR", wxJoin(FilesIn(exchange.Path()), ' ').utf8_string());
 }
 
 }  // namespace

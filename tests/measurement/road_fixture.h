@@ -16,6 +16,7 @@
 #include "measurement/frmmeasurement.h"
 #include "support/box_expect.h"
 #include "support/pump.h"
+#include "support/results_lines.h"
 #include "support/short_poll.h"
 #include "support/test_support.h"
 #include "tester_simulator.h"
@@ -23,21 +24,13 @@
 
 namespace road_testing {
 
-// The results file's lines, each of which must end in CR LF.
+// The results file's lines; one not ended by CR LF, or holding a line break of its own, fails
+// the test.
 inline std::vector<std::string> Lines(const std::string& bytes)
 {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        const size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back("<no CR LF>" + bytes.substr(start));
-            break;
-        }
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
+    const testing_support::ResultsLines split = testing_support::SplitResultsFile(bytes);
+    EXPECT_TRUE(split.fault.empty()) << split.fault;
+    return split.lines;
 }
 
 // The vehicle of a second-generation acceptance file, in the file's own words.

@@ -1,9 +1,11 @@
 #include "app/frmmain.h"
 
+#include <unordered_set>
 #include <vector>
 #include <wx/cmndata.h>
 #include <wx/datetime.h>
 #include <wx/fswatcher.h>
+#include <wx/hashmap.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/settings.h>
@@ -21,6 +23,8 @@
 #define wxLOG_COMPONENT "TAVO_ZEL9/MAIN"
 
 namespace {
+
+using PathSet = std::unordered_set<wxString, wxStringHash, wxStringEqual>;
 
 wxColour GreyText()
 {
@@ -94,6 +98,10 @@ void frmMain::ListAcceptanceFiles()
     if (m_closing)
         return;
     ++m_listings;
+    // Row k shows file k of the last listing.
+    wxArrayString shown = m_accFiles;
+    if (static_cast<size_t>(m_listOverhauls->GetItemCount()) != shown.size())
+        shown.Clear();  // then no row is taken as any file's: all are rewritten
     m_accFiles.Clear();
     const wxString dir = m_setup->DIR_FAR;
     const bool found = FindAcceptanceFiles(dir, wxDateTime::Now().GetYear(), m_accFiles);
@@ -105,23 +113,32 @@ void frmMain::ListAcceptanceFiles()
 
     // Row i shows file i. The rows are rewritten in place, each cell only when its text changes:
     // the list control measures every text it is given, which costs more than reading the files.
-    // What a fresh list would show is kept: no selection, grey only for duplicates.
+    // The row of a file that left goes and a file that arrived gets a new row, so the rows after
+    // it keep theirs instead of all moving on by one. What a fresh list would show is kept: no
+    // selection, grey only for duplicates.
+    const PathSet listed(m_accFiles.begin(), m_accFiles.end());
+    const PathSet before(shown.begin(), shown.end());
+    size_t next = 0;  // the rows from i on show shown[next] onwards
     m_listOverhauls->Freeze();
     for (long i = -1;
          (i = m_listOverhauls->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) >= 0;)
         m_listOverhauls->SetItemState(i, 0, wxLIST_STATE_SELECTED);
-    while (static_cast<size_t>(m_listOverhauls->GetItemCount()) > rows.size())
-        m_listOverhauls->DeleteItem(m_listOverhauls->GetItemCount() - 1);
     for (size_t i = 0; i < rows.size(); ++i) {
         const long row = static_cast<long>(i);
         const wxString* cells[] = {&rows[i].Fabbrica, &rows[i].Targa, &rows[i].Telaio};
+        for (; next < shown.size() && listed.count(shown[next]) == 0; ++next)
+            m_listOverhauls->DeleteItem(row);
+        const bool arrived = next == shown.size() ||
+                             (shown[next] != m_accFiles[i] && before.count(m_accFiles[i]) == 0);
+        if (!arrived)
+            ++next;
         // The list control cannot take a text colour back (setting no colour keeps the old one),
         // so a grey row that is no longer a duplicate is replaced by a fresh one.
-        const bool keepsGrey = row < m_listOverhauls->GetItemCount() && !check.greyed[i] &&
-                               m_listOverhauls->GetItemTextColour(row).IsOk();
+        const bool keepsGrey =
+            !arrived && !check.greyed[i] && m_listOverhauls->GetItemTextColour(row).IsOk();
         if (keepsGrey)
             m_listOverhauls->DeleteItem(row);
-        if (keepsGrey || row >= m_listOverhauls->GetItemCount())
+        if (keepsGrey || arrived)
             m_listOverhauls->InsertItem(row, *cells[0]);
         for (int column = 0; column < 3; ++column)
             if (m_listOverhauls->GetItemText(row, column) != *cells[column])
@@ -129,6 +146,8 @@ void frmMain::ListAcceptanceFiles()
         if (check.greyed[i] && m_listOverhauls->GetItemTextColour(row) != GreyText())
             m_listOverhauls->SetItemTextColour(row, GreyText());
     }
+    while (static_cast<size_t>(m_listOverhauls->GetItemCount()) > rows.size())
+        m_listOverhauls->DeleteItem(m_listOverhauls->GetItemCount() - 1);
     m_listOverhauls->Thaw();
 
     if (!found) {

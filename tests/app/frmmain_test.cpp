@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -176,11 +177,12 @@ TEST(MainWindow, SelectionRuleForExecute)
     EXPECT_EQ(main->List()->GetSelectedItemCount(), 0);
 }
 
-TEST(MainWindow, EachListingGreysAndBarsExactlyItsOwnDuplicates)
+TEST(MainWindow, EachListingShowsGreysAndBarsExactlyItsOwnFiles)
 {
     // Listings that follow one another as files come and go. The folder's order is the system's,
     // so every row is checked: in each step some row that was grey before holds a file that is
-    // no longer, or never was, a duplicate.
+    // no longer, or never was, a duplicate, and rows keep, gain or lose their places beside
+    // files that arrive or leave; each must show its own file's texts.
     struct File {
         int n;
         const char* plate;
@@ -203,13 +205,14 @@ TEST(MainWindow, EachListingGreysAndBarsExactlyItsOwnDuplicates)
         {"a chassis pair as the plate pair leaves", {{8, "P8", "C3"}}, {6, 7}, {3, 8},
          kChassisText},
         {"the chassis pair broken", {}, {8}, {}, nullptr},
+        {"a file rewritten with another file's plate", {{4, "P5", "C4"}}, {}, {4, 5}, kPlateText},
     };
 
     Station station;
     station.WriteIni(station.Far());
     std::unique_ptr<TestMain> main;
     EXPECT_NO_DIALOG(main = station.Open());
-    std::set<int> present;
+    std::map<int, File> present;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         for (int n : step.remove) {
@@ -218,7 +221,7 @@ TEST(MainWindow, EachListingGreysAndBarsExactlyItsOwnDuplicates)
         }
         for (const File& f : step.add) {
             WriteAcc(station.Dir(), "DIR_FAR/" + AccName(f.n), "F", f.plate, f.chassis);
-            present.insert(f.n);
+            present[f.n] = f;
         }
         if (step.box) {
             wxTEST_DIALOG(main->ListAcceptanceFiles(),
@@ -227,9 +230,12 @@ TEST(MainWindow, EachListingGreysAndBarsExactlyItsOwnDuplicates)
             EXPECT_NO_DIALOG(main->ListAcceptanceFiles());
         }
         ASSERT_EQ(main->List()->GetItemCount(), static_cast<int>(present.size()));
-        for (int n : present) {
+        for (const auto& [n, file] : present) {
             const long row = RowOf(*main, station.FarFile(AccName(n)));
             ASSERT_NE(row, wxNOT_FOUND) << "file " << n;
+            EXPECT_EQ(main->Cell(row, 0).ToStdString(), "F") << "file " << n;
+            EXPECT_EQ(main->Cell(row, 1).ToStdString(), file.plate) << "file " << n;
+            EXPECT_EQ(main->Cell(row, 2).ToStdString(), file.chassis) << "file " << n;
             const bool greyed = step.greyed.count(n) > 0;
             EXPECT_EQ(main->Greyed(row), greyed) << "file " << n;
             main->Select(row);

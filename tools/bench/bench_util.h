@@ -1,9 +1,11 @@
 #pragma once
 // Small helpers shared by the benchmarks: wall time, CPU time, peak memory, medians, the plain
-// file reading that floors are made of, and how ratios are printed.
+// file reading and writing that floors are made of, how ratios are printed and how limits are
+// held.
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
@@ -109,36 +111,75 @@ inline size_t ReadFileBytes(const char* path, std::string& bytes)
     return bytes.size();
 }
 
-// Median of `runs` timed calls of `work`, in milliseconds.
-inline double MedianMs(int runs, const std::function<void()>& work)
+// The least a durable write of a file can cost: the program's steps (a temporary file written
+// and flushed, renamed over the destination, the destination's folder flushed) with plain system
+// calls. False when a step failed.
+inline bool WriteDurablyBare(const std::string& temporary, const std::string& destination,
+                             const std::string& folder, const std::string& bytes)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double t0 = NowMs();
-        work();
-        times.push_back(NowMs() - t0);
-    }
-    return Median(times);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok && std::rename(temporary.c_str(), destination.c_str()) == 0;
+    const int dir = ok ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    ok = dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
+    return ok;
 }
 
-inline void Report(const std::string& what, double value, const std::string& unit,
-                   const std::string& target = std::string())
+// Medians of `runs` timed calls of each piece of work, in milliseconds. The calls are taken in
+// turns (one of each, then again), so a change of the machine's load during the run falls on all
+// of them alike and their ratios hold still.
+inline std::vector<double> MediansInTurns(int runs, const std::vector<std::function<void()>>& works)
 {
-    std::printf("%-60s %12.3f %s%s%s\n", what.c_str(), value, unit.c_str(),
-                target.empty() ? "" : "   target: ", target.c_str());
+    std::vector<std::vector<double>> times(works.size());
+    for (int i = 0; i < runs; ++i) {
+        for (size_t w = 0; w < works.size(); ++w) {
+            const double t0 = NowMs();
+            works[w]();
+            times[w].push_back(NowMs() - t0);
+        }
+    }
+    std::vector<double> medians;
+    for (const std::vector<double>& t : times)
+        medians.push_back(Median(t));
+    return medians;
+}
+
+inline void Report(const std::string& what, double value, const std::string& unit)
+{
+    std::printf("%-60s %12.3f %s\n", what.c_str(), value, unit.c_str());
 }
 
 // A ratio of two figures of the same run: ours against a floor or a peer.
-inline void ReportRatio(const std::string& what, double ours, double other,
-                        const std::string& target = std::string())
+inline void ReportRatio(const std::string& what, double ours, double other)
 {
-    Report(what, other > 0 ? ours / other : 0, "x", target);
+    Report(what, other > 0 ? ours / other : 0, "x");
 }
 
-// The limits a benchmark holds: a missed one is printed as a line of its own, and the run's exit
-// status says whether any was missed.
+// The limits a benchmark holds. A limit is printed only from here, beside its figure, so every
+// limit printed is one that is held: a missed one adds a line "LIMIT MISSED: ...", and the run's
+// exit status says whether any was missed.
 class Limits {
 public:
+    // A figure that may be at most `limit`.
+    void AtMost(const std::string& what, double value, const std::string& unit, double limit)
+    {
+        std::printf("%-60s %12.3f %s   limit: <= %g\n", what.c_str(), value, unit.c_str(), limit);
+        char missed[64];
+        std::snprintf(missed, sizeof missed, " (%.3f, more than %g)", value, limit);
+        Check(value <= limit, what + missed);
+    }
+
+    // A ratio of two figures of the same run, ours against a floor or a peer; a floor that
+    // measured nothing misses it.
+    void RatioAtMost(const std::string& what, double ours, double other, double limit)
+    {
+        AtMost(what, other > 0 ? ours / other : HUGE_VAL, "x", limit);
+    }
+
     void Check(bool met, const std::string& what)
     {
         if (met)

@@ -1,7 +1,9 @@
 // Validating acceptance files as the main window does at Execute: construct (which loads),
 // then Validate. A typical heavy-bus file, 10,000 distinct files on disk. Against its floor
 // (reading the file's bytes with plain system calls) and its peer (parsing the same file with
-// the framework's wxFileConfig over a file stream).
+// the framework's wxFileConfig over a file stream), taken in turns a thousand files at a time so
+// a change of the machine's load falls on all three. Resident memory must not grow with the
+// number of files validated.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -21,6 +23,14 @@
 namespace {
 
 const int kFiles = 10000;
+const int kBlock = 1000;  // files of one turn
+
+// The peer is the framework's plain INI reading; the validation reads the same file and then
+// checks every line of it, within half as much again.
+const double kValidateToPeer = 1.5;
+// Memory that 9,000 more files may add: less than 30 bytes a file, so a leak of even one small
+// string a file shows; the allocator's own rounding stays well below it.
+const double kGrowthKiB = 256;
 
 std::string ReadAll(const char* path)
 {
@@ -65,45 +75,41 @@ int main(int argc, char** argv)
         paths.push_back(path);
     }
 
-    std::vector<double> times;
+    std::vector<double> times, floorTimes, peerTimes;
     times.reserve(kFiles);
+    floorTimes.reserve(kFiles);
+    peerTimes.reserve(kFiles);
     long rssAfter1000 = 0;
     int invalid = 0;
     wxString firstError;
-    const double cpuStart = bench::ThreadCpuMs();
-    const double wallStart = bench::NowMs();
-    for (int i = 0; i < kFiles; ++i) {
-        const double start = bench::NowMs();
-        {
-            ACCManager manager(paths[i]);
-            wxString error;
-            if (!manager.m_loaded || !manager.Validate(error)) {
-                if (!invalid++)
-                    firstError = manager.m_lastError;
-            }
-        }
-        times.push_back(bench::NowMs() - start);
-        if (i + 1 == 1000)
-            rssAfter1000 = bench::CurrentRssKiB();
-    }
-    const double wall = bench::NowMs() - wallStart;
-    const double cpu = bench::ThreadCpuMs() - cpuStart;
-    const long rssAfterAll = bench::CurrentRssKiB();
-
-    // Floor and peer on the same files, per file.
-    std::vector<double> floorTimes, peerTimes;
-    floorTimes.reserve(kFiles);
-    peerTimes.reserve(kFiles);
+    double wall = 0, cpu = 0;
     size_t sink = 0;
     std::string bytes;
-    for (int i = 0; i < kFiles; ++i) {
-        const double start = bench::NowMs();
-        sink += bench::ReadFileBytes(paths[i].fn_str(), bytes);
-        floorTimes.push_back(bench::NowMs() - start);
-    }
-    {
+    for (int first = 0; first < kFiles; first += kBlock) {
+        const double cpuStart = bench::ThreadCpuMs();
+        const double wallStart = bench::NowMs();
+        for (int i = first; i < first + kBlock; ++i) {
+            const double start = bench::NowMs();
+            {
+                ACCManager manager(paths[i]);
+                wxString error;
+                if (!manager.m_loaded || !manager.Validate(error)) {
+                    if (!invalid++)
+                        firstError = manager.m_lastError;
+                }
+            }
+            times.push_back(bench::NowMs() - start);
+        }
+        wall += bench::NowMs() - wallStart;
+        cpu += bench::ThreadCpuMs() - cpuStart;
+
+        for (int i = first; i < first + kBlock; ++i) {
+            const double start = bench::NowMs();
+            sink += bench::ReadFileBytes(paths[i].fn_str(), bytes);
+            floorTimes.push_back(bench::NowMs() - start);
+        }
         wxLogNull quiet;
-        for (int i = 0; i < kFiles; ++i) {
+        for (int i = first; i < first + kBlock; ++i) {
             const double start = bench::NowMs();
             {
                 wxFileInputStream stream(paths[i]);
@@ -112,7 +118,12 @@ int main(int argc, char** argv)
             }
             peerTimes.push_back(bench::NowMs() - start);
         }
+        // Taken after the floor and the peer as well, as at the end, so only the validation's
+        // own growth tells.
+        if (first == 0)
+            rssAfter1000 = bench::CurrentRssKiB();
     }
+    const long rssAfterAll = bench::CurrentRssKiB();
 
     wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
 
@@ -131,12 +142,14 @@ int main(int argc, char** argv)
     bench::Report("floor: read the file's bytes, median per file", floor, "ms");
     bench::Report("peer: wxFileConfig over a file stream, median per file", peer, "ms");
     bench::ReportRatio("load + Validate / floor", bench::Median(times), floor);
-    bench::ReportRatio("load + Validate / peer", bench::Median(times), peer, "<= 1.5");
+    bench::Limits limits;
+    limits.RatioAtMost("load + Validate / peer", bench::Median(times), peer, kValidateToPeer);
     if (sink == 0)
         std::fprintf(stderr, "the floor and the peer read nothing\n");
     bench::Report("resident memory after 1,000 files", rssAfter1000 / 1024.0, "MiB");
-    bench::Report("resident memory after 10,000 files", rssAfterAll / 1024.0, "MiB",
-                  "same as after 1,000");
+    bench::Report("resident memory after 10,000 files", rssAfterAll / 1024.0, "MiB");
+    limits.AtMost("resident memory growth from 1,000 to 10,000 files",
+                  double(rssAfterAll - rssAfter1000), "KiB", kGrowthKiB);
     bench::Report("peak resident memory", bench::PeakRssKiB() / 1024.0, "MiB");
-    return 0;
+    return limits.ExitStatus();
 }

@@ -1,12 +1,14 @@
 // One full re-scan of a busy exchange folder by the main window, as every watcher event does,
 // against its floor (listing the folder and reading the pending files' bytes with plain system
 // calls) and its peer (the framework's own way: wxDir, then wxFileConfig over a file stream for
-// each pending file, reading the three values the list shows).
+// each pending file, reading the three values the list shows). All are taken in turns, so a
+// change of the machine's load falls on each alike.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -25,6 +27,10 @@
 namespace {
 
 const int kRuns = 25;
+
+// The peer reads the same values without a list to show them in: the re-scan, list included,
+// must still cost no more.
+const double kRescanToPeer = 1;
 
 // A pending file's name: this year's two digits, six characters, ".ACC" in any case.
 bool IsPending(const char* name, const std::string& year)
@@ -81,47 +87,42 @@ int main(int argc, char** argv)
 
     const long rssBefore = bench::PeakRssKiB();
     frmMain* main = new frmMain(nullptr, nullptr, wxString::FromUTF8(root + "/TAVO_ZEL9.ini"));
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const double t0 = bench::NowMs();
-        main->ListAcceptanceFiles();
-        times.push_back(bench::NowMs() - t0);
-    }
-    const double rescan = bench::Median(times);
-    // The same when the folder changed: a file arrives or leaves before each re-scan, so rows
-    // move and are rewritten.
-    std::vector<double> changedTimes;
-    for (int i = 0; i < kRuns; ++i) {
-        const std::string extra = far + "/" + year + "Z" + bench_app::Padded(i, 7 - year.size()) +
-                                  ".ACC";
-        for (bool arrives : {true, false}) {
-            if (arrives)
-                bench_app::WriteFile(extra, "[DatiLibrettoVeicolo]\r\nTarga=NEW" +
-                                                std::to_string(i) + "\r\n");
-            else
-                std::remove(extra.c_str());
-            const double t0 = bench::NowMs();
-            main->ListAcceptanceFiles();
-            changedTimes.push_back(bench::NowMs() - t0);
-        }
-    }
-    const double changed = bench::Median(changedTimes);
-    const long peakAfter = bench::PeakRssKiB();
-
-    size_t sink = 0;
-    const double floor = bench::MedianMs(kRuns, [&] { sink += ListAndReadBytes(far, year); });
-    // The re-scan's own file work, without the list control.
     const wxString farPath = wxString::FromUTF8(far);
     const int thisYear = wxDateTime::Now().GetYear();
-    const double files = bench::MedianMs(kRuns, [&] {
-        wxArrayString found;
-        FindAcceptanceFiles(farPath, thisYear, found);
-        for (const wxString& path : found)
-            sink += ReadAcceptanceRow(path).Targa.length();
-    });
-    const double peer = bench::MedianMs(kRuns, [&] {
-        sink += ListAndReadWithFileConfig(wxString::FromUTF8(far), wxString::FromUTF8(year));
-    });
+    size_t sink = 0;
+    std::vector<double> times, changedTimes, floorTimes, fileTimes, peerTimes;
+    const auto timed = [](std::vector<double>& into, const std::function<void()>& work) {
+        const double t0 = bench::NowMs();
+        work();
+        into.push_back(bench::NowMs() - t0);
+    };
+    for (int i = 0; i < kRuns; ++i) {
+        timed(times, [&] { main->ListAcceptanceFiles(); });
+        // The same when the folder changed: a file arrives, then leaves again, before a re-scan
+        // each time, so rows move and are rewritten.
+        const std::string extra =
+            far + "/" + year + "Z" + bench_app::Padded(i, 7 - year.size()) + ".ACC";
+        bench_app::WriteFile(extra,
+                             "[DatiLibrettoVeicolo]\r\nTarga=NEW" + std::to_string(i) + "\r\n");
+        timed(changedTimes, [&] { main->ListAcceptanceFiles(); });
+        std::remove(extra.c_str());
+        timed(changedTimes, [&] { main->ListAcceptanceFiles(); });
+
+        timed(floorTimes, [&] { sink += ListAndReadBytes(far, year); });
+        // The re-scan's own file work, without the list control.
+        timed(fileTimes, [&] {
+            wxArrayString found;
+            FindAcceptanceFiles(farPath, thisYear, found);
+            for (const wxString& path : found)
+                sink += ReadAcceptanceRow(path).Targa.length();
+        });
+        timed(peerTimes,
+              [&] { sink += ListAndReadWithFileConfig(farPath, wxString::FromUTF8(year)); });
+    }
+    const long peakAfter = bench::PeakRssKiB();
+    const double rescan = bench::Median(times), changed = bench::Median(changedTimes);
+    const double floor = bench::Median(floorTimes), files = bench::Median(fileTimes);
+    const double peer = bench::Median(peerTimes);
 
     bench::Report("re-scan, 1000 pending + 1000 other files (median of 25)", rescan, "ms");
     bench::Report("re-scan, slowest of 25", *std::max_element(times.begin(), times.end()), "ms");
@@ -129,9 +130,10 @@ int main(int argc, char** argv)
     bench::Report("floor: list + read the 1000 files' bytes (median of 25)", floor, "ms");
     bench::Report("peer: wxDir + wxFileConfig per file, 3 values (median of 25)", peer, "ms");
     bench::Report("  of which finding and reading the files (median of 25)", files, "ms");
+    bench::Limits limits;
     bench::ReportRatio("re-scan / floor", rescan, floor);
-    bench::ReportRatio("re-scan / peer", rescan, peer, "<= 1");
-    bench::ReportRatio("re-scan after a change / peer", changed, peer, "<= 1");
+    limits.RatioAtMost("re-scan / peer", rescan, peer, kRescanToPeer);
+    limits.RatioAtMost("re-scan after a change / peer", changed, peer, kRescanToPeer);
     bench::ReportRatio("re-scan's file work / floor", files, floor);
     bench::ReportRatio("re-scan's file work / peer", files, peer);
     bench::Report("peak memory of this process after the re-scans", peakAfter / 1024.0, "MiB");
@@ -144,5 +146,5 @@ int main(int argc, char** argv)
     std::system(("rm -rf '" + root + "'").c_str());
     wxTheApp->OnExit();
     wxEntryCleanup();
-    return 0;
+    return limits.ExitStatus();
 }

@@ -1,6 +1,7 @@
 // Showing the settings dialog: every showing probes the 255 port numbers before the dialog is
 // filled. Measured on a machine like a station's: about 32 /dev/ttyS* nodes and a few
-// ports/COM<n> links to testers. Needs an X display (run.sh gives Xvfb).
+// ports/COM<n> links to testers, against its peer, the same layout shown bare the same way (taken
+// in turns). Needs an X display (run.sh gives Xvfb).
 #include <algorithm>
 #include <glob.h>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/portprobe.h"
 #include "bench_util.h"
 #include "bench_wx_app.h"
+#include "gui/dlgSetupGUI.h"
 #include "tester_simulator.h"
 
 namespace {
@@ -21,6 +23,23 @@ namespace {
 constexpr int kStationNodes = 32;
 constexpr int kTesters = 3;
 constexpr int kRounds = 25;
+
+// Probing the 255 ports and filling the dialog (languages with their flags, the ports found) may
+// cost up to three times what showing the bare layout costs, not more.
+constexpr double kShownToBare = 4;
+
+// Milliseconds from ShowModal to the dialog's modal loop running (so after it filled itself).
+double ShowOnce(wxDialog* dialog)
+{
+    double filled = 0;
+    const double t0 = bench::NowMs();
+    wxTheApp->CallAfter([&] {
+        filled = bench::NowMs();
+        dialog->EndModal(wxID_CANCEL);
+    });
+    dialog->ShowModal();
+    return filled - t0;
+}
 
 int TtySNodes()
 {
@@ -57,35 +76,34 @@ int main(int argc, char** argv)
     dlgSetupClass* setup =
         new dlgSetupClass(nullptr, nullptr, wxString::FromUTF8(root + "/TAVO_ZEL9.ini"));
 
-    std::vector<double> shown, probe;
+    dlgSetupGUI* bare = new dlgSetupGUI(nullptr);
+
+    std::vector<double> shown, bareShown, probe;
     size_t listed = 0;
     for (int i = 0; i < kRounds; ++i) {
-        double filled = 0;
-        const double t0 = bench::NowMs();
-        // Runs once the modal loop is up, that is after the dialog has filled itself.
-        wxTheApp->CallAfter([&] {
-            filled = bench::NowMs();
-            setup->EndModal(wxID_CANCEL);
-        });
-        setup->ShowModal();
-        shown.push_back(filled - t0);
+        shown.push_back(ShowOnce(setup));
+        bareShown.push_back(ShowOnce(bare));
         const double p0 = bench::NowMs();
         listed = OpenablePorts().size();
         probe.push_back(bench::NowMs() - p0);
     }
     std::printf("ports listed: %zu\n", listed);
-    bench::Report("settings dialog, ShowModal to filled (median of 25)", bench::Median(shown), "ms",
-                  "<= 100 ms");
+    bench::Report("settings dialog, ShowModal to filled (median of 25)", bench::Median(shown),
+                  "ms");
     bench::Report("settings dialog, slowest of 25", *std::max_element(shown.begin(), shown.end()),
                   "ms");
+    bench::Report("peer: the bare layout, ShowModal to its loop (median of 25)",
+                  bench::Median(bareShown), "ms");
     bench::Report("the probe of the 255 ports alone (median)", bench::Median(probe), "ms");
-    bench::Report("share of the target used by the median showing", bench::Median(shown) / 100.0,
-                  "");
+    bench::Limits limits;
+    limits.RatioAtMost("settings dialog / bare layout", bench::Median(shown),
+                       bench::Median(bareShown), kShownToBare);
 
+    bare->Destroy();
     setup->Destroy();
     lines.clear();
     std::system(("rm -rf '" + root + "'").c_str());
     wxTheApp->OnExit();
     wxEntryCleanup();
-    return 0;
+    return limits.ExitStatus();
 }

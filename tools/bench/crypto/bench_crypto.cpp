@@ -8,11 +8,11 @@
 #include <vector>
 #include <wx/init.h>
 
+#include "bench_signing_key.h"
 #include "bench_util.h"
 #include "crypto/aes.h"
 #include "crypto/rsa1024.h"
 #include "crypto/sha256.h"
-#include "crypto/xmlkeyfile.h"
 
 namespace {
 
@@ -35,8 +35,6 @@ double PerSecond(Work work)
     } while (elapsed < kSecondsPerFigure * 1000);
     return count * 1000.0 / elapsed;
 }
-
-const uint8_t* Data(const wxMemoryBuffer& b) { return static_cast<const uint8_t*>(b.GetData()); }
 
 }  // namespace
 
@@ -72,12 +70,8 @@ int main(int argc, char** argv)
     });
     std::printf("aes128cbc_decrypt_bytes_per_s %.0f\n", aesPerSecond * buffer.size());
 
-    wxMemoryBuffer n, d, p, q, dp, dq, qp;
     RSA1024 rsa;
-    if (!GetPrivateKey(n, d, p, q, dp, dq, qp, wxString::FromUTF8(argv[1])) ||
-        rsa.SetPrivateKey(Data(n), n.GetDataLen(), Data(d), d.GetDataLen(), Data(p),
-                          p.GetDataLen(), Data(q), q.GetDataLen(), Data(dp), dp.GetDataLen(),
-                          Data(dq), dq.GetDataLen(), Data(qp), qp.GetDataLen()) != 0) {
+    if (!bench::LoadSigningKey(wxString::FromUTF8(argv[1]), rsa)) {
         std::fprintf(stderr, "cannot load the key in %s\n", argv[1]);
         return 1;
     }

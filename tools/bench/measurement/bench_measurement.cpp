@@ -1,29 +1,17 @@
-// The two overhaul steps that run while the operator waits: checking the tester's "DAT" answer
-// (signature and parsing) and writing the results file through the temporary file. Median of
-// many runs, each against its target.
+// Checking the tester's "DAT" answer (signature and parsing), a step that runs while the operator
+// waits: median of many runs. Writing the results file, the other such step, is measured against
+// its floor by bench_overhaul_durable.
 
-#include <cstdlib>
 #include <vector>
-#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
-#include <wx/utils.h>
 
 #include "bench_util.h"
 #include "measurement/overhaul.h"
-#include "support/sample_records.h"
 
 namespace {
 
 const int kRuns = 2000;
-const int kFileRuns = 500;
-
-wxString MakeFolder()
-{
-    std::string pattern = (wxFileName::GetTempDir() + "/tavo-bench-XXXXXX").ToStdString();
-    const char* made = mkdtemp(pattern.data());
-    return made ? wxString::FromUTF8(made) : wxString();
-}
 
 wxString ResultsRecord()
 {
@@ -75,34 +63,7 @@ int main(int argc, char** argv)
         }
     }
 
-    DeviceInfo device = samples::Tester();
-    overhaul::SetExchangeFormat(false, device);
-    const wxString work = MakeFolder(), exchange = MakeFolder();
-    if (work.empty() || exchange.empty() || !wxSetWorkingDirectory(work)) {
-        std::fprintf(stderr, "no temporary folders\n");
-        return 1;
-    }
-    const wxFileName destination(exchange, "26000001.FAR");
-    std::vector<double> write;
-    for (int run = 0; run < kFileRuns; ++run) {
-        const double t0 = bench::NowMs();
-        overhaul::ResultsWriter writer(destination);
-        bool ok = writer.Create();
-        overhaul::AppendFirstGenerationLines(writer.Buffer(), device, results);
-        ok = ok && writer.Write() && writer.Move();
-        write.push_back(bench::NowMs() - t0);
-        if (!ok) {
-            std::fprintf(stderr, "the results file was not written\n");
-            return 1;
-        }
-    }
-    wxSetWorkingDirectory(wxFileName::GetTempDir());
-    wxFileName::Rmdir(work, wxPATH_RMDIR_RECURSIVE);
-    wxFileName::Rmdir(exchange, wxPATH_RMDIR_RECURSIVE);
-
     bench::Report("check one \"DAT\" answer (signature + parsing), median", bench::Median(check),
-                  "ms", "<= 1 ms");
-    bench::Report("write the results file (Create, Write, Move), median", bench::Median(write),
-                  "ms", "<= 1 ms");
+                  "ms");
     return 0;
 }

@@ -1,5 +1,7 @@
 // Building and signing one second-generation results file, the key file read every time as the
-// program does, beside one run of `openssl dgst -sha256 -sign` over the same signed bytes (a
+// program does, against its floor: the signature alone (the digest of the same signed bytes and
+// one RSA-1024 signature with the key already loaded, by the program's own routines), which is
+// most of the work. Beside it, one run of `openssl dgst -sha256 -sign` over the same bytes (a
 // whole process: start-up, key parsing, hashing, signing), the way a station could sign by hand.
 //
 // Usage: bench_measurement_secondgen [KEY_FOLDER]   (private.xml and key.pem of one key)
@@ -15,7 +17,10 @@
 #include <wx/init.h>
 #include <wx/textfile.h>
 
+#include "bench_signing_key.h"
 #include "bench_util.h"
+#include "crypto/rsa1024.h"
+#include "crypto/sha256.h"
 #include "measurement/overhaul.h"
 #include "platform/codepage.h"
 #include "support/sample_records.h"
@@ -24,6 +29,10 @@ namespace {
 
 const int kRounds = 300;
 const int kOpensslRounds = 30;
+
+// Reading the key, building the lines and encoding the signature may together cost as much again
+// as the signature itself, not more.
+const double kSignedToSignature = 2.0;
 
 // Runs the program with the arguments, output to /dev/null, without a shell in between.
 bool Run(std::vector<std::string> args)
@@ -53,27 +62,54 @@ int main(int argc, char** argv)
     const samples::Overhaul o;
     const wxString note = wxString::FromUTF8("Altezza e tipo inseriti a mano: 5 €");
 
-    std::vector<double> ours;
     wxTextFile buffer;
-    for (int round = 0; round <= kRounds; ++round) {
+    const auto build = [&] {
         buffer.Clear();
-        const double start = bench::NowMs();
-        const int result = overhaul::AppendSecondGenerationLines(buffer, o.vehicle, o.device,
-                                                                 o.results, note, keyFolder);
-        const double elapsed = bench::NowMs() - start;
-        if (result != overhaul::SIGN_OK) {
-            std::fprintf(stderr, "signing failed with %d (key folder %s)\n", result,
-                         static_cast<const char*>(keyFolder.utf8_str()));
-            return 1;
-        }
-        if (round > 0)  // the first round warms caches
-            ours.push_back(elapsed);
+        return overhaul::AppendSecondGenerationLines(buffer, o.vehicle, o.device, o.results, note,
+                                                     keyFolder);
+    };
+    // One round first: it warms the caches and gives the bytes the signature covers.
+    const int built = build();
+    if (built != overhaul::SIGN_OK) {
+        std::fprintf(stderr, "signing failed with %d (key folder %s)\n", built,
+                     static_cast<const char*>(keyFolder.utf8_str()));
+        return 1;
     }
-
-    // The bytes the signature covers, for openssl.
     std::string signedBytes;
     for (size_t i = 0; i + 1 < buffer.GetLineCount(); ++i)
         signedBytes += platform::ToAnsi(buffer.GetLine(i) + "\r\n");
+
+    RSA1024 rsa;
+    if (!bench::LoadSigningKey(keyFolder, rsa)) {
+        std::fprintf(stderr, "cannot load the key in %s\n",
+                     static_cast<const char*>(keyFolder.utf8_str()));
+        return 1;
+    }
+    int failures = 0, floorFailures = 0;
+    const std::vector<double> medians = bench::MediansInTurns(
+        kRounds, {[&] { failures += build() != overhaul::SIGN_OK; },
+                  [&] {
+                      SHA256 sha;
+                      sha.Update(reinterpret_cast<const uint8_t*>(signedBytes.data()),
+                                 static_cast<int>(signedBytes.size()));
+                      uint8_t digest[RSA1024::kHashSize], signature[RSA1024::kBlockSize];
+                      sha.Final(digest);
+                      floorFailures += rsa.Sign(digest, signature) != RSA1024::kOk;
+                  }});
+    const double ourMedian = medians[0], signatureMedian = medians[1];
+    if (failures || floorFailures) {
+        std::fprintf(stderr, "signing failed %d times, the floor's signature %d times\n", failures,
+                     floorFailures);
+        return 1;
+    }
+
+    bench::Limits limits;
+    bench::Report("second-generation results file built and signed, key read (median)", ourMedian,
+                  "ms");
+    bench::Report("floor: digest + one signature, key loaded (median)", signatureMedian, "ms");
+    limits.RatioAtMost("built and signed / floor", ourMedian, signatureMedian, kSignedToSignature);
+
+    // The bytes the signature covers, for openssl.
     const wxString dataPath = wxFileName::CreateTempFileName("tavo-bench");
     if (FILE* out = std::fopen(dataPath.utf8_str(), "wb")) {
         std::fwrite(signedBytes.data(), 1, signedBytes.size(), out);
@@ -95,16 +131,13 @@ int main(int argc, char** argv)
     }
     wxRemoveFile(dataPath);
 
-    const double ourMedian = bench::Median(ours);
-    bench::Report("second-generation results file built and signed, key read (median)", ourMedian,
-                  "ms", "<= 3 ms " + std::string(ourMedian <= 3 ? "met" : "MISSED"));
     if (openssl.empty()) {
         std::printf("openssl dgst -sha256 -sign could not run: no ratio\n");
-        return 0;
+        return limits.ExitStatus();
     }
     const double sslMedian = bench::Median(openssl);
     bench::Report("openssl dgst -sha256 -sign, same bytes, one process run (median)", sslMedian,
                   "ms");
     bench::Report("ratio ours / openssl process run", ourMedian / sslMedian, "");
-    return 0;
+    return limits.ExitStatus();
 }

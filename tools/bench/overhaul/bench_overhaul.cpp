@@ -1,8 +1,11 @@
 // Whole overhauls through the measurement window against the simulated tester:
 // - the software's share of one overhaul at the real line speed (five "ER6" polls), measured
-//   against the least the exchange can take: the poll intervals plus the reply bytes on the line;
+//   against the least the overhaul can take: the poll intervals, the reply bytes on the line and
+//   the results file written durably with plain system calls (measured in the same run, beside
+//   the overhauls, as the disk's flushes cost what the machine's other work lets them);
 // - 200 overhauls in a row without pacing: memory, descriptors and threads must stay flat.
 // A missed limit is printed as "LIMIT MISSED: ..." and the exit status is then 1.
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,6 +26,11 @@
 #include "tester_simulator.h"
 
 namespace {
+
+// What the program does beyond the least (eight exchanges, the windows, the checks) may add 2 %.
+const double kOverhaulToLeast = 1.02;
+// Samples of the durable write's floor taken after each paced overhaul.
+const int kFloorWrites = 5;
 
 // The operator: OK in the report dialog, OK in any box.
 class Operator : public wxModalDialogHook {
@@ -63,8 +71,9 @@ struct Station {
     unsigned port = 0;
 };
 
-// One overhaul from the start to the end event; the time in ms, or -1 when it failed.
-double RunOne(const Station& station, wxEventLoopBase& loop)
+// One overhaul from the start to the end event; the time in ms, or -1 when it failed. The
+// results file's bytes go to `written`.
+double RunOne(const Station& station, wxEventLoopBase& loop, std::string& written)
 {
     Parent* parent = new Parent;
     const double t0 = bench::NowMs();
@@ -90,6 +99,7 @@ double RunOne(const Station& station, wxEventLoopBase& loop)
     parent->Destroy();
     wxTheApp->ProcessPendingEvents();
     wxTheApp->ProcessIdle();
+    bench::ReadFileBytes(station.far.c_str(), written);
     wxRemoveFile(wxString::FromUTF8(station.far));
     return elapsed;
 }
@@ -130,20 +140,31 @@ int main(int argc, char** argv)
     tester.SetKeys(keys);
     tester.SetFinal(testersim::FinalAnswer::Results());
 
-    // At the line's speed: five measuring rounds, then the results.
+    // At the line's speed: five measuring rounds, then the results. After each overhaul, the
+    // floor of its durable write, with the bytes it wrote.
     const int rounds = 5;
+    std::string written;
     tester.SetPacing(true);
     tester.SetMeasuringRounds(rounds);
-    std::vector<double> times;
+    std::vector<double> times, floorWrites;
     double replyBytes = 0, commandBytes = 0;
+    bench::Limits limits;
+    int floorFailed = 0;
     for (int i = 0; i < 3; ++i) {
         const size_t before = tester.Frames().size();
-        const double ms = RunOne(station, loop);
+        const double ms = RunOne(station, loop, written);
         if (ms < 0) {
             std::fprintf(stderr, "the paced overhaul failed\n");
             return 1;
         }
         times.push_back(ms);
+        for (int w = 0; w < kFloorWrites; ++w) {
+            const double t0 = bench::NowMs();
+            floorFailed += !bench::WriteDurablyBare(station.root + "/floor.tmp", station.far,
+                                                    station.root, written);
+            floorWrites.push_back(bench::NowMs() - t0);
+            std::remove(station.far.c_str());
+        }
         replyBytes = commandBytes = 0;
         const std::vector<testersim::ReceivedFrame> frames = tester.Frames();
         for (size_t f = before; f < frames.size(); ++f) {
@@ -153,20 +174,24 @@ int main(int argc, char** argv)
         }
     }
     const double perByte = 10.0 * 1000.0 / 9600.0;  // 8N1: ten bits a byte
-    const double minimum = (rounds + 1) * 1000.0 + replyBytes * perByte;
+    const double durableFloor = bench::Median(floorWrites);
+    const double minimum = (rounds + 1) * 1000.0 + replyBytes * perByte + durableFloor;
     const double measured = bench::Median(times);
+    if (floorFailed) {
+        std::fprintf(stderr, "the floor's writes failed %d times\n", floorFailed);
+        return 1;
+    }
     bench::Report("one overhaul at 9600 baud, 5 polls measuring (median of 3)", measured, "ms");
-    bench::Report("least it can take: 6 poll intervals + reply bytes on the line", minimum, "ms");
+    bench::Report("least: 6 poll intervals + reply bytes + durable write", minimum, "ms");
     bench::Report("  of which reply bytes at 9600 baud", replyBytes * perByte, "ms");
+    bench::Report("  of which the durable write (floor, median of 15)", durableFloor, "ms");
     bench::Report("  command bytes (a real line would add)", commandBytes * perByte, "ms");
-    bench::Report("ratio measured / least", measured / minimum, "", "<= 1.02");
-    bench::Limits limits;
-    limits.Check(measured / minimum <= 1.02, "one overhaul takes more than 1.02 times the least");
+    limits.RatioAtMost("one overhaul / least", measured, minimum, kOverhaulToLeast);
 
     // Without pacing or measuring rounds: 200 overhauls in a row.
     tester.SetPacing(false);
     tester.SetMeasuringRounds(0);
-    if (RunOne(station, loop) < 0) {
+    if (RunOne(station, loop, written) < 0) {
         std::fprintf(stderr, "the unpaced overhaul failed\n");
         return 1;
     }
@@ -175,21 +200,18 @@ int main(int argc, char** argv)
     const int threads = bench::Threads();
     int failed = 0;
     for (int i = 1; i < 200; ++i)
-        failed += RunOne(station, loop) < 0;
+        failed += RunOne(station, loop, written) < 0;
     const double growthMiB = (bench::CurrentRssKiB() - rss) / 1024.0;
     const int fdsLast = bench::OpenDescriptors();
     const int threadsLast = bench::Threads();
-    bench::Report("200 overhauls: failed", failed, "", "0");
-    bench::Report("200 overhauls: resident memory growth after the first", growthMiB, "MiB",
-                  "< 2 MiB");
-    bench::Report("200 overhauls: open descriptors, first / last", fds, "");
-    bench::Report("", fdsLast, "", "equal");
-    bench::Report("200 overhauls: threads, first / last", threads, "");
-    bench::Report("", threadsLast, "", "equal");
-    limits.Check(failed == 0, "overhauls failed in the run of 200");
-    limits.Check(growthMiB < 2, "resident memory grew by 2 MiB or more over 200 overhauls");
-    limits.Check(fdsLast == fds, "open descriptors changed over 200 overhauls");
-    limits.Check(threadsLast == threads, "threads changed over 200 overhauls");
+    limits.AtMost("200 overhauls: failed", failed, "", 0);
+    limits.AtMost("200 overhauls: resident memory growth after the first", growthMiB, "MiB", 2);
+    bench::Report("200 overhauls: open descriptors after the first", fds, "");
+    limits.AtMost("200 overhauls: open descriptors gained or lost by the last",
+                  std::abs(fdsLast - fds), "", 0);
+    bench::Report("200 overhauls: threads after the first", threads, "");
+    limits.AtMost("200 overhauls: threads gained or lost by the last",
+                  std::abs(threadsLast - threads), "", 0);
 
     tester.Stop();
     hook.Unregister();

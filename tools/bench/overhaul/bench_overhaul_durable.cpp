@@ -1,11 +1,14 @@
 // What it costs to make the results file survive a power cut: the whole writing of a
-// first-generation results file (temporary file, write, flush, rename, folder flush) against
-// the same steps without the two flushes. Written on the disk the benchmark runs from (beside its
-// executable), not in /tmp, which may be memory only.
+// first-generation results file (temporary file, write, flush, rename, folder flush) against its
+// floor, the same steps on the same bytes with plain system calls, and beside the same steps
+// without the two flushes. Written on the disk the benchmark runs from (beside its executable),
+// not in /tmp, which may be memory only. What a flush costs depends on what else the disk is
+// doing, so only the ratio to the floor is held.
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -16,6 +19,11 @@
 #include "support/sample_records.h"
 
 namespace {
+
+// Both flush the file and the folder once; the program's own steps (the lines built and joined,
+// the temporary file made empty first) must stay small beside what the flushes cost: within
+// 30 %, where one flush more adds about half.
+const double kDurableToFloor = 1.3;
 
 // One results file written the program's way; false when a step failed.
 bool WriteDurably(const wxFileName& destination, const DeviceInfo& device,
@@ -65,19 +73,33 @@ int main()
     for (size_t i = 0; i < lines.GetLineCount(); ++i)
         bytes += lines.GetLine(i).utf8_str().data() + std::string("\r\n");
 
-    const int runs = 50;
-    int failed = 0;
-    const double durable =
-        bench::MedianMs(runs, [&] { failed += !WriteDurably(destination, device, results); });
-    const double plain = bench::MedianMs(
-        runs, [&] { failed += !WriteUnflushed(destination, work + "/26000001.FAR", bytes); });
+    const int runs = 200;
+    int failed = 0, floorFailed = 0;
+    const wxString temporary = work + "/26000001.FAR";
+    const std::string floorTemporary = (work + "/floor.tmp").utf8_string();
+    const std::vector<double> medians = bench::MediansInTurns(
+        runs, {[&] { failed += !WriteDurably(destination, device, results); },
+               [&] {
+                   floorFailed += !bench::WriteDurablyBare(floorTemporary,
+                                                           destination.GetFullPath().utf8_string(),
+                                                           exchange.utf8_string(), bytes);
+               },
+               [&] { floorFailed += !WriteUnflushed(destination, temporary, bytes); }});
+    const double durable = medians[0], floor = medians[1], plain = medians[2];
+    if (floorFailed) {
+        std::fprintf(stderr, "the floor's writes failed %d times\n", floorFailed);
+        return 1;
+    }
 
     std::printf("results file of %zu bytes in %s\n", bytes.size(),
                 static_cast<const char*>(exchange.utf8_str()));
-    bench::Report("write failures", failed, "", "0");
-    bench::Report("results file written durably (median of 50)", durable, "ms");
-    bench::Report("the same steps without the two flushes (median of 50)", plain, "ms");
+    bench::Limits limits;
+    limits.AtMost("results files not written", failed, "", 0);
+    bench::Report("results file written durably (median of 200)", durable, "ms");
+    bench::Report("floor: the same steps, plain system calls (median of 200)", floor, "ms");
+    bench::Report("the same steps without the two flushes (median of 200)", plain, "ms");
     bench::Report("cost of the flushes (file before rename, folder after)", durable - plain, "ms");
+    limits.RatioAtMost("written durably / floor", durable, floor, kDurableToFloor);
     wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
-    return failed ? 1 : 0;
+    return limits.ExitStatus();
 }

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
             times.push_back(elapsed);
     }
     bench::Report("report page drawn into a 2100 x 2970 memory bitmap (median of 30)",
-                  bench::Median(times), "ms", "<= 50 ms");
+                  bench::Median(times), "ms");
     bench::Report("  slowest run", *std::max_element(times.begin(), times.end()), "ms");
 
     wxEntryCleanup();

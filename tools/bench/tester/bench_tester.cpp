@@ -1,14 +1,18 @@
-// The tester link against the simulated tester on a pseudo-terminal: round-trip time of "ID",
-// and the CPU the link spends while it waits.
+// The tester link against the simulated tester on a pseudo-terminal: round-trip time of "ID"
+// against its floor (the same frame through a second simulated tester with plain system calls),
+// and the CPU the link spends while it waits, against the wait's own length and against a bare
+// thread waking as often.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <pthread.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 #include <wx/init.h>
 
@@ -17,6 +21,17 @@
 #include "tester_simulator.h"
 
 namespace {
+
+// The link hands each reply from its receiving thread to the caller, one hand-over more than the
+// floor's: that may cost up to as much again as the whole bare round trip, and some more on a
+// machine whose other work delays the waking of a thread.
+const double kRoundTripToFloor = 3;
+// Waiting for a reply, the caller sleeps: at most 2 % of the wait on the CPU.
+const double kWaitCpuPercent = 2;
+// The receiving thread wakes every 250 ms by design, as the bare thread does; its own work at
+// each waking (a poll of two descriptors and, on a dead line, a failed read) may cost up to
+// four times the bare thread's.
+const double kThreadToBare = 4;
 
 // CPU time so far of this process's thread with the given name (the port's receiving thread
 // names itself), in milliseconds; -1 when there is none.
@@ -46,43 +61,84 @@ void Sleep(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// Writes the frame and reads until the reply's ETX, with plain system calls; false when no whole
+// reply came within a second.
+bool BareRoundTrip(int fd, const std::string& frame)
+{
+    if (write(fd, frame.data(), frame.size()) != ssize_t(frame.size()))
+        return false;
+    char buffer[512];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 1000) <= 0)
+            return false;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        if (std::string(buffer, size_t(n)).find('\x03') != std::string::npos)
+            return true;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     wxInitializer initializer(argc, argv);
-    testersim::TesterSimulator tester;
+    testersim::TesterSimulator tester, bareTester;
     const unsigned port = tester.StartOnFreePort();
     TesterProtocol link;
     link.m_address = 1;
-    if (port == 0 || !link.OpenPort(static_cast<unsigned char>(port))) {
+    if (port == 0 || !link.OpenPort(static_cast<unsigned char>(port)) ||
+        !bareTester.StartOnFreePort()) {
         std::fprintf(stderr, "bench_tester: no simulated tester\n");
         return 1;
     }
     wxString answer;
+    bench::Limits limits;
 
-    // (a) Round trips of "ID".
-    std::vector<double> times;
-    int failures = 0;
-    for (int i = 0; i < 1000; ++i) {
-        const double start = bench::NowMs();
-        failures += link.SendCommand("ID", answer, 1000) != TesterProtocol::Ok;
-        times.push_back(bench::NowMs() - start);
+    // (a) Round trips of "ID", the link's and the floor's in turns; the floor sends the very
+    // bytes the link sent.
+    int failures = link.SendCommand("ID", answer, 1000) != TesterProtocol::Ok;
+    int floorFailures = 0;
+    const std::vector<testersim::ReceivedFrame> sent = tester.Frames();
+    const int bareFd = open(bareTester.LinkPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (sent.empty() || bareFd < 0) {
+        std::fprintf(stderr, "bench_tester: no frame to send bare\n");
+        return 1;
     }
-    bench::Report("\"ID\" round trip, median of 1000 exchanges", bench::Median(times), "ms",
-                  "<= 2 ms");
-    if (failures)
-        std::printf("  (%d exchanges failed)\n", failures);
+    const std::string frame = sent.front().wire;
+    const std::vector<double> medians = bench::MediansInTurns(
+        1000, {[&] { failures += link.SendCommand("ID", answer, 1000) != TesterProtocol::Ok; },
+               [&] { floorFailures += !BareRoundTrip(bareFd, frame); }});
+    close(bareFd);
+    if (failures || floorFailures) {
+        std::fprintf(stderr, "bench_tester: %d exchanges failed, %d of the floor's\n", failures,
+                     floorFailures);
+        return 1;
+    }
+    bench::Report("\"ID\" round trip, median of 1000 exchanges", medians[0], "ms");
+    bench::Report("floor: the same frame with plain system calls, median of 1000", medians[1],
+                  "ms");
+    limits.RatioAtMost("\"ID\" round trip / floor", medians[0], medians[1], kRoundTripToFloor);
 
     // (b) The caller's CPU while a silent tester lets the reply time out.
-    tester.Script("ID", testersim::Reply::Silence());
-    const double cpuBefore = bench::ThreadCpuMs();
-    const double wallBefore = bench::NowMs();
-    const int code = link.SendCommand("ID", answer, 1000);
-    const double cpuSpent = bench::ThreadCpuMs() - cpuBefore;
-    bench::Report("caller CPU during one 1000 ms time-out (code " + std::to_string(code) + ", " +
-                      std::to_string(int(bench::NowMs() - wallBefore)) + " ms wall)",
-                  cpuSpent, "ms", "<= 20 ms");
+    std::vector<double> cpuSpent, wallSpent;
+    int code = 0;
+    for (int i = 0; i < 3; ++i) {
+        tester.Script("ID", testersim::Reply::Silence());
+        const double cpuBefore = bench::ThreadCpuMs();
+        const double wallBefore = bench::NowMs();
+        code = link.SendCommand("ID", answer, 1000);
+        cpuSpent.push_back(bench::ThreadCpuMs() - cpuBefore);
+        wallSpent.push_back(bench::NowMs() - wallBefore);
+    }
+    bench::Report(
+        "caller CPU during one 1000 ms time-out (code " + std::to_string(code) + "), median of 3",
+        bench::Median(cpuSpent), "ms");
+    bench::Report("  wall time of the time-out, median of 3", bench::Median(wallSpent), "ms");
+    limits.AtMost("caller CPU share of the time-out's wall time",
+                  100 * bench::Median(cpuSpent) / bench::Median(wallSpent), "%", kWaitCpuPercent);
 
     // (c) The receiving thread's CPU while nothing arrives. It wakes every 250 ms by design;
     // a bare thread doing nothing but the same timed waits, measured alongside, shows what
@@ -94,24 +150,31 @@ int main(int argc, char** argv)
             poll(nullptr, 0, 250);
     });
     Sleep(300);
-    const double idleBefore = NamedThreadCpuMs("serial-rx");
-    const double referenceBefore = NamedThreadCpuMs("reference");
+    double idleBefore = NamedThreadCpuMs("serial-rx");
+    double referenceBefore = NamedThreadCpuMs("reference");
     Sleep(10000);
     const double idleSpent = NamedThreadCpuMs("serial-rx") - idleBefore;
     const double referenceSpent = NamedThreadCpuMs("reference") - referenceBefore;
-    idle = false;
-    reference.join();
-    bench::Report("receiving thread CPU over 10 idle seconds", idleSpent, "ms", "<= 10 ms");
+    bench::Report("receiving thread CPU over 10 idle seconds", idleSpent, "ms");
     bench::Report("  reference: a bare thread waking every 250 ms, same 10 s", referenceSpent,
                   "ms");
+    limits.RatioAtMost("receiving thread idle / bare thread", idleSpent, referenceSpent,
+                       kThreadToBare);
 
     // The same after the tester hung up: the dead line fails every read at once, and the
     // thread must still wait between tries rather than spin.
     tester.Script("ID", testersim::Reply::HangUpAfter(5));
     link.SendCommand("ID", answer, 300);
-    const double deadBefore = NamedThreadCpuMs("serial-rx");
+    idleBefore = NamedThreadCpuMs("serial-rx");
+    referenceBefore = NamedThreadCpuMs("reference");
     Sleep(5000);
-    bench::Report("receiving thread CPU over 5 seconds on a hung-up line",
-                  NamedThreadCpuMs("serial-rx") - deadBefore, "ms", "<= 10 ms");
-    return 0;
+    const double deadSpent = NamedThreadCpuMs("serial-rx") - idleBefore;
+    const double deadReference = NamedThreadCpuMs("reference") - referenceBefore;
+    idle = false;
+    reference.join();
+    bench::Report("receiving thread CPU over 5 seconds on a hung-up line", deadSpent, "ms");
+    bench::Report("  reference: the bare thread, same 5 s", deadReference, "ms");
+    limits.RatioAtMost("receiving thread on a hung-up line / bare thread", deadSpent, deadReference,
+                       kThreadToBare);
+    return limits.ExitStatus();
 }

@@ -88,14 +88,59 @@ bool ReadsAsText(const wxString& iniPath)
     return true;
 }
 
+// UTF-8 with each character U+0000 inside the text as the byte 0xFF, which UTF-8 never holds:
+// the framework hands each line over as a string ended by its first zero byte, and the rest of a
+// line holding one, its line end with it, would be lost.
+class LineConv : public wxMBConv {
+public:
+    size_t ToWChar(wchar_t*, size_t, const char*, size_t = wxNO_LEN) const override
+    {
+        return wxCONV_FAILED;
+    }
+    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src,
+                     size_t srcLen = wxNO_LEN) const override
+    {
+        if (srcLen == wxNO_LEN)
+            srcLen = wxWcslen(src) + 1;
+        const bool closed = srcLen > 0 && src[srcLen - 1] == L'\0';
+        const size_t end = closed ? srcLen - 1 : srcLen;
+        std::string bytes;
+        for (size_t start = 0; start <= end;) {
+            size_t stop = start;
+            while (stop < end && src[stop] != L'\0')
+                ++stop;
+            const size_t size = wxConvUTF8.FromWChar(nullptr, 0, src + start, stop - start);
+            if (size == wxCONV_FAILED)
+                return wxCONV_FAILED;
+            const size_t at = bytes.size();
+            bytes.resize(at + size);
+            if (size > 0)
+                wxConvUTF8.FromWChar(&bytes[at], size, src + start, stop - start);
+            if (stop < end)
+                bytes += '\xFF';
+            start = stop + 1;
+        }
+        if (closed)
+            bytes += '\0';
+        if (dst) {
+            if (dstLen < bytes.size())
+                return wxCONV_FAILED;
+            std::copy(bytes.begin(), bytes.end(), dst);
+        }
+        return bytes.size();
+    }
+    wxMBConv* Clone() const override { return new LineConv; }
+};
+
 // The entries as the file's text; false when they cannot be written as text.
 bool Text(wxFileConfig& config, std::string& bytes)
 {
     wxMemoryOutputStream text;
-    if (!config.Save(text, SettingsConv()))
+    if (!config.Save(text, LineConv()))
         return false;
     bytes.assign(text.GetLength(), '\0');
     text.CopyTo(&bytes[0], bytes.size());
+    std::replace(bytes.begin(), bytes.end(), '\xFF', '\0');
     return true;
 }
 

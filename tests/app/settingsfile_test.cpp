@@ -140,8 +140,11 @@ TEST(SettingsFile, SaveKeepsOtherEntriesAndWritesOneOrZero)
 {
     TempDir dir;
     const wxString ini = dir.File("TAVO_ZEL9.ini");
-    WriteBytes(ini, "; station settings\n[Paths]\nDIR_FAR=/srv/tavo/in\n"
-                    "[Station]\nName=Lane 2\n[Options]\nAutoCloseOnEnd=1\nExtra=keep\n");
+    // A line with a zero byte keeps all of it and its line end.
+    const char stray[] = "; a stray\0 byte\n";
+    WriteBytes(ini, "; station settings\n" + std::string(stray, sizeof stray - 1) +
+                        "[Paths]\nDIR_FAR=/srv/tavo/in\n"
+                        "[Station]\nName=Lane 2\n[Options]\nAutoCloseOnEnd=1\nExtra=keep\n");
     SettingsValues v = ReadSettingsFile(ini);
     ASSERT_TRUE(v.AutoCloseOnEnd);
     v.COMPort = 7;
@@ -155,6 +158,7 @@ TEST(SettingsFile, SaveKeepsOtherEntriesAndWritesOneOrZero)
                              "[Communication]", "COMPort=7", "AutoStartOnSingleRev=1",
                              "AutoCloseOnEnd=0"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " missing in:\n" << text;
+    EXPECT_NE(text.find(std::string(stray, sizeof stray - 1)), std::string::npos) << text;
 
     const SettingsValues back = ReadSettingsFile(ini);
     EXPECT_EQ(back.DIR_FAR, "/srv/tavo/in");

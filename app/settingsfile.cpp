@@ -1,11 +1,15 @@
 #include "app/settingsfile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <vector>
 #include <wx/convauto.h>
 #include <wx/ffile.h>
+#include <wx/file.h>
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -84,9 +88,95 @@ bool ReadsAsText(const wxString& iniPath)
     return true;
 }
 
+// UTF-8 with each character U+0000 inside the text as the byte 0xFF, which UTF-8 never holds:
+// the framework hands each line over as a string ended by its first zero byte, and the rest of a
+// line holding one, its line end with it, would be lost.
+class LineConv : public wxMBConv {
+public:
+    size_t ToWChar(wchar_t*, size_t, const char*, size_t = wxNO_LEN) const override
+    {
+        return wxCONV_FAILED;
+    }
+    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src,
+                     size_t srcLen = wxNO_LEN) const override
+    {
+        if (srcLen == wxNO_LEN)
+            srcLen = wxWcslen(src) + 1;
+        const bool closed = srcLen > 0 && src[srcLen - 1] == L'\0';
+        const size_t end = closed ? srcLen - 1 : srcLen;
+        std::string bytes;
+        for (size_t start = 0; start <= end;) {
+            size_t stop = start;
+            while (stop < end && src[stop] != L'\0')
+                ++stop;
+            const size_t size = wxConvUTF8.FromWChar(nullptr, 0, src + start, stop - start);
+            if (size == wxCONV_FAILED)
+                return wxCONV_FAILED;
+            const size_t at = bytes.size();
+            bytes.resize(at + size);
+            if (size > 0)
+                wxConvUTF8.FromWChar(&bytes[at], size, src + start, stop - start);
+            if (stop < end)
+                bytes += '\xFF';
+            start = stop + 1;
+        }
+        if (closed)
+            bytes += '\0';
+        if (dst) {
+            if (dstLen < bytes.size())
+                return wxCONV_FAILED;
+            std::copy(bytes.begin(), bytes.end(), dst);
+        }
+        return bytes.size();
+    }
+    wxMBConv* Clone() const override { return new LineConv; }
+};
+
+// The entries as the file's text; false when they cannot be written as text.
+bool Text(wxFileConfig& config, std::string& bytes)
+{
+    wxMemoryOutputStream text;
+    if (!config.Save(text, LineConv()))
+        return false;
+    bytes.assign(text.GetLength(), '\0');
+    text.CopyTo(&bytes[0], bytes.size());
+    std::replace(bytes.begin(), bytes.end(), '\xFF', '\0');
+    return true;
+}
+
+// Puts `bytes` in place of the file at `path` through a fresh file beside it, renamed over it
+// once complete, so the file is either the old one or the whole new one. The fresh file is
+// removed again when anything fails: a failed write leaves no copy of the settings behind.
+bool ReplaceFile(const wxString& path, const std::string& bytes)
+{
+    const wxFileName name(path);
+    wxFile out;
+    const wxString fresh =
+        wxFileName::CreateTempFileName(name.GetPathWithSep() + name.GetName(), &out);
+    if (fresh.empty())
+        return false;
+    // A temporary name is created private: the file keeps the permissions it had, a new one
+    // gets those of any new file.
+    mode_t mode;
+    wxStructStat st;
+    if (wxStat(path, &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = fchmod(out.fd(), mode) == 0 && out.Write(bytes.data(), bytes.size()) == bytes.size();
+    ok = out.Close() && ok;
+    ok = ok && wxRename(fresh, path) == 0;
+    if (!ok)
+        wxRemoveFile(fresh);
+    return ok;
+}
+
 }  // namespace
 
-SettingsFile::SettingsFile(const wxString& iniPath, const wxString& appName)
+SettingsFile::SettingsFile(const wxString& iniPath, const wxString& appName) : m_path(iniPath)
 {
     wxLogNull quiet;
     m_readable = ReadsAsText(iniPath);
@@ -100,20 +190,26 @@ SettingsFile::SettingsFile(const wxString& iniPath, const wxString& appName)
         wxMemoryInputStream nothing(nullptr, 0);
         m_config = std::make_unique<wxFileConfig>(nothing);
     }
+    // The framework's own store writes through a temporary file that it leaves behind when the
+    // settings file cannot be replaced, and stores again when the object goes: every failed Save
+    // left two whole copies of the settings beside the file. Store() is the one write.
+    m_config->DisableAutoSave();
+    Text(*m_config, m_opened);
 }
 
-SettingsFile::~SettingsFile()
-{
-    wxLogNull quiet;  // the framework writes unsaved changes again here, and may complain
-    m_config.reset();
-}
+SettingsFile::~SettingsFile() = default;
 
 SettingsWrite SettingsFile::Store()
 {
     if (!m_readable)
         return SettingsWrite::Unreadable;
     wxLogNull quiet;
-    return m_config->Flush() ? SettingsWrite::Stored : SettingsWrite::Failed;
+    std::string text;
+    if (!Text(*m_config, text))
+        return SettingsWrite::Failed;
+    if (text == m_opened)
+        return SettingsWrite::Stored;  // nothing changed: the file stays as it is
+    return ReplaceFile(m_path, text) ? SettingsWrite::Stored : SettingsWrite::Failed;
 }
 
 int ReadLanguageSetting(wxConfigBase& store)

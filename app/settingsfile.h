@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <wx/string.h>
 
 class wxConfigBase;
@@ -44,11 +45,15 @@ public:
     bool Readable() const { return m_readable; }
     wxFileConfig& Config() { return *m_config; }
 
-    // Writes what was changed through Config() to the file.
+    // Writes what was changed through Config() to the file: through a temporary file beside it,
+    // which replaces it whole; a write that fails leaves the old file and nothing else. Nothing
+    // is written otherwise (not when the object goes).
     SettingsWrite Store();
 
 private:
+    wxString m_path;
     std::unique_ptr<wxFileConfig> m_config;
+    std::string m_opened;  // the file's text as the entries read when it was opened
     bool m_readable = true;
 };
 

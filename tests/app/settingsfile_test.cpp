@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 #include <set>
 #include <wx/app.h>
 #include <wx/apptrait.h>
@@ -10,11 +11,14 @@
 
 #include "app/languageids.h"
 #include "app/settingsfile.h"
+#include "support/file_size_limit.h"
 #include "support/test_support.h"
 #include "tests/app/tolerated_asserts.h"
 #include "tests/gui/gui_test_util.h"
 
 using gui_test::LogCapture;
+using testing_support::FilesIn;
+using testing_support::FileSizeLimit;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -136,8 +140,11 @@ TEST(SettingsFile, SaveKeepsOtherEntriesAndWritesOneOrZero)
 {
     TempDir dir;
     const wxString ini = dir.File("TAVO_ZEL9.ini");
-    WriteBytes(ini, "; station settings\n[Paths]\nDIR_FAR=/srv/tavo/in\n"
-                    "[Station]\nName=Lane 2\n[Options]\nAutoCloseOnEnd=1\nExtra=keep\n");
+    // A line with a zero byte keeps all of it and its line end.
+    const char stray[] = "; a stray\0 byte\n";
+    WriteBytes(ini, "; station settings\n" + std::string(stray, sizeof stray - 1) +
+                        "[Paths]\nDIR_FAR=/srv/tavo/in\n"
+                        "[Station]\nName=Lane 2\n[Options]\nAutoCloseOnEnd=1\nExtra=keep\n");
     SettingsValues v = ReadSettingsFile(ini);
     ASSERT_TRUE(v.AutoCloseOnEnd);
     v.COMPort = 7;
@@ -151,6 +158,7 @@ TEST(SettingsFile, SaveKeepsOtherEntriesAndWritesOneOrZero)
                              "[Communication]", "COMPort=7", "AutoStartOnSingleRev=1",
                              "AutoCloseOnEnd=0"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " missing in:\n" << text;
+    EXPECT_NE(text.find(std::string(stray, sizeof stray - 1)), std::string::npos) << text;
 
     const SettingsValues back = ReadSettingsFile(ini);
     EXPECT_EQ(back.DIR_FAR, "/srv/tavo/in");
@@ -369,15 +377,16 @@ TEST(SettingsFile, TextThatDoesNotDecodeIsNeverWritten)
     }
 }
 
-TEST(SettingsFile, AWriteThatFailsSaysSoAndNothingElse)
+TEST(SettingsFile, AWriteThatFailsSaysSoAndLeavesTheFolderAsItWas)
 {
     // Where the file cannot be written (the tests run as root, so no permission would stop them).
     struct Case {
         const char* what;
         std::function<wxString(const TempDir&)> make;
+        bool diskFull = false;
     };
     const Case cases[] = {
-        {"the settings path is a folder",
+        {"the settings path is a folder (the new file cannot replace it)",
          [](const TempDir& dir) {
              wxMkdir(dir.File("TAVO_ZEL9.ini"));
              return dir.File("TAVO_ZEL9.ini");
@@ -388,16 +397,29 @@ TEST(SettingsFile, AWriteThatFailsSaysSoAndNothingElse)
              WriteBytes(dir.File("plain"), "not a folder\n");
              return dir.File("plain/TAVO_ZEL9.ini");
          }},
+        {"the disk takes no more",
+         [](const TempDir& dir) {
+             WriteBytes(dir.File("TAVO_ZEL9.ini"), "; the station's settings\n");
+             return dir.File("TAVO_ZEL9.ini");
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         const wxString ini = c.make(dir);
+        const wxArrayString files = FilesIn(dir.Path());
+        const auto content = [&] { return wxFileExists(ini) ? ReadBytes(ini) : std::string(); };
+        const std::string bytes = content();
         LogCapture log;
         ExpectDefaults(ReadSettingsFile(ini));
-        EXPECT_EQ(WriteSettingsFile(ini, SettingsValues(), wxLANGUAGE_ITALIAN),
-                  SettingsWrite::Failed);
         {
+            std::unique_ptr<FileSizeLimit> full;
+            if (c.diskFull)
+                full = std::make_unique<FileSizeLimit>(8);
+            EXPECT_EQ(WriteSettingsFile(ini, SettingsValues(), wxLANGUAGE_ITALIAN),
+                      SettingsWrite::Failed);
+            // The first start's write of the system language.
             SettingsFile file(ini, "TAVO_ZEL9");
             EXPECT_TRUE(file.Readable());
             ASSERT_TRUE(WriteLanguageSetting(file.Config(), wxLANGUAGE_ITALIAN));
@@ -405,6 +427,9 @@ TEST(SettingsFile, AWriteThatFailsSaysSoAndNothingElse)
         }
         // The framework's own complaints would reach the operator as its English pop-ups.
         EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+        // No copy of the settings left beside the file, however often it was tried.
+        EXPECT_EQ(FilesIn(dir.Path()), files);
+        EXPECT_EQ(content(), bytes);
     }
 }
 

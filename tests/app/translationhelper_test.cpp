@@ -196,6 +196,8 @@ TEST(TranslationHelper, FirstStartThatCannotStoreTheLanguageSaysSoInIt)
     EXPECT_EQ(wxGetTranslation("Execute"), "Esegui");
     // The framework's own English complaint never reaches the operator.
     EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+    // Nor does the language's failed write leave a copy of the settings beside the file.
+    EXPECT_TRUE(testing_support::FilesIn(wxFileName(catalogs.Ini()).GetPath()).empty());
 }
 
 TEST(TranslationHelper, FileThatCannotBeReadGetsNoLanguage)

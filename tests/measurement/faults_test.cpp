@@ -7,14 +7,13 @@
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <cstdio>
-#include <csignal>
 #include <memory>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <wx/filename.h>
 
 #include "report/dlgreport.h"
+#include "support/file_size_limit.h"
 #include "support/fsync_spy.h"
 #include "tester/crc16.h"
 #include "tests/measurement/road_fixture.h"
@@ -26,6 +25,7 @@ using testersim::FinalAnswer;
 using testersim::Reply;
 using testersim::ResultRecord;
 using testing_support::FilesIn;
+using testing_support::FileSizeLimit;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
@@ -608,29 +608,6 @@ const wxString kTemporaryBox =
 const wxString kMoveBox =
     "Unable to write overhaul output data file to the destination directory!\nThe destination "
     "file was \"%s\"\n\nUnable to complete the overhaul process.";
-
-// Files written from now until the end of the scope stop at `bytes` (a write past it fails
-// with EFBIG, its signal ignored): a failing write wherever the file goes.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    sighandler_t m_oldHandler;
-};
 
 class WriteFaults : public Faults, public ::testing::WithParamInterface<Generation> {
 protected:

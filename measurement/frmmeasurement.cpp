@@ -227,10 +227,24 @@ int frmMeasurement::StartPolling()
 
 void frmMeasurement::OnShow(wxShowEvent& event)
 {
+    if (!event.IsShown())
+        return;
     // From the first showing until the window is gone, nothing else of the program can be
     // used: no second Execute, no settings, no list selection.
-    if (event.IsShown() && !m_disabler)
+    if (!m_disabler)
         m_disabler = new wxWindowDisabler(this);
+    TakeKeyboard();
+}
+
+void frmMeasurement::TakeKeyboard()
+{
+    // The window stays out of the taskbar, and a window manager may then leave the keyboard
+    // where it was (openbox gives none to such a window by itself, neither when it opens nor when
+    // a box over it closes): on the disabled main window Alt+F4 and Escape would do nothing.
+    // The window is the operator's next step, so it asks to be the active one, as of the
+    // operator's last key or click. Asking for a hidden window would show it.
+    if (IsShown())
+        Raise();
 }
 
 void frmMeasurement::OnTextSetFocus(wxFocusEvent& event)
@@ -334,6 +348,8 @@ void frmMeasurement::AskAbort()
     }
     if (polling)
         m_pollTimer.StartOnce(s_pollIntervalMs);
+    // The keyboard went elsewhere when the box closed.
+    TakeKeyboard();
 }
 
 void frmMeasurement::AbortAtTester()

@@ -70,6 +70,8 @@ protected:
 
     // Abort's question; Yes tells the tester and ends the overhaul.
     void AskAbort();
+    // Asks the window manager to make the shown window the active one (it has the keyboard).
+    void TakeKeyboard();
     // Tells the tester to stop ("AB", its answer ignored) and ends the overhaul as aborted.
     void AbortAtTester();
 

@@ -8,8 +8,8 @@
 #include "tests/app/dispatch_fixture.h"
 
 using namespace app_testing;
-using testing_support::ClickInside;
 using testing_support::PressKey;
+using testing_support::RealBoxAnswer;
 using testing_support::WaitForFocusInside;
 using testing_support::WindowManager;
 
@@ -61,8 +61,10 @@ protected:
     std::vector<int> ends;  // the outcomes the main window was told, in order
 };
 
-// No keeps the overhaul and the polls go on; Yes tells the tester ("AB") and ends the overhaul as
-// a confirmed Abort does, and the main window handles that end once.
+// The window takes the keyboard when it opens and again when the question closes, with no click
+// into it: Alt+F4 asks at once, and again after No. No keeps the overhaul and the polls go on;
+// Yes tells the tester ("AB") and ends the overhaul as a confirmed Abort does, and the main window
+// handles that end once.
 TEST_F(MeasurementKeys, TheCloseKeyAsksAbortsQuestion)
 {
     // Execute pressed on the keyboard, as an operator may.
@@ -74,10 +76,23 @@ TEST_F(MeasurementKeys, TheCloseKeyAsksAbortsQuestion)
     frmMeasurement* window = MeasurementWindow();
     ASSERT_NE(window, nullptr) << "the overhaul did not start";
     ASSERT_TRUE(PumpUntil(loop, [&] { return window->IsShownOnScreen() && Polls() >= 2; }));
-    // The operator's click on the window before the close key.
-    ClickInside(*window);
 
-    ASSERT_TRUE(CloseKeyAnswered(*window, wxID_NO)) << "Alt+F4 brought no question";
+    {
+        // The question on the screen, answered with Return (No, its default) as the operator
+        // does: the keyboard leaves the window for the box and must come back when it closes.
+        RealBoxAnswer answer("Return");
+        EXPECT_TRUE(WaitForFocusInside(*window)) << "the window opened without the keyboard";
+        PressKey("alt+F4");
+        // The box runs its own loop inside the key's handling: once the loop is back, it is closed.
+        ASSERT_TRUE(PumpUntil(loop, [&] { return !answer.Boxes().empty(); }, 5000))
+            << "Alt+F4 brought no question";
+        ASSERT_EQ(1u, answer.Boxes().size());
+        const RealBoxAnswer::Box& box = answer.Boxes()[0];
+        EXPECT_EQ("Are you sure you want to abort the overhaul?\nThe data acquired will be lost!",
+                  box.message);
+        EXPECT_EQ("Overhaul abort", box.caption);
+        EXPECT_TRUE(box.active) << "the question did not take the keyboard";
+    }
     const size_t polls = Polls();
     EXPECT_TRUE(PumpUntil(loop, [&] { return Polls() >= polls + 3; })) << "the polls stopped";
     EXPECT_EQ(window, MeasurementWindow()) << "No did not keep the window";

@@ -1,5 +1,6 @@
 // The measurement window against a simulated tester: the start, the polls, the checks of the
 // signed results, the report and the results file, with every box checked.
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -489,7 +490,10 @@ TEST_F(Road, PollFailuresEndWithTheirBoxAndWriteNothing)
 }
 
 // The Abort button and a close request (the window manager offers one even without a close box):
-// both ask; No polls on, Yes sends "AB" even to a tester that does not answer it.
+// both ask; No polls on, and the same request right after No asks again at once; Yes sends "AB"
+// even to a tester that does not answer it, and whatever reaches the window after Yes, before it
+// is gone (Abort, a close request, a close that cannot be refused), asks nothing and ends nothing
+// a second time.
 TEST_F(Road, AbortAndACloseRequestAskWhilePolling)
 {
     const struct {
@@ -514,8 +518,16 @@ TEST_F(Road, AbortAndACloseRequestAskWhilePolling)
             testing_support::PumpUntil(loop, [&] { return tester.Frames().size() >= started + 2; }));
 
         bool asked = false;
-        wxTEST_DIALOG(way.ask(*window), AbortQuestion(wxID_NO, asked));
+        bool askedAgain = false;
+        // No poll comes between the two: the second request finds the window just as No left it.
+        wxTEST_DIALOG(
+            {
+                way.ask(*window);
+                way.ask(*window);
+            },
+            AbortQuestion(wxID_NO, asked), AbortQuestion(wxID_NO, askedAgain));
         EXPECT_TRUE(asked);
+        EXPECT_TRUE(askedAgain) << "a request right after No asked nothing";
         EXPECT_TRUE(window->Polling());
         const size_t before = tester.Frames().size();
         ASSERT_TRUE(
@@ -523,10 +535,22 @@ TEST_F(Road, AbortAndACloseRequestAskWhilePolling)
         EXPECT_FALSE(ended());
 
         asked = false;
-        wxTEST_DIALOG(way.ask(*window), AbortQuestion(wxID_YES, asked));
+        wxTEST_DIALOG(
+            {
+                way.ask(*window);
+                // The window is gone only once the loop runs again.
+                window->ClickAbort();
+                window->Close();
+                window->Close(true);
+            },
+            AbortQuestion(wxID_YES, asked));
         EXPECT_TRUE(asked);
         EXPECT_EQ(END_MEASURE_FAILED, RunToEnd());
+        testing_support::DeletePendingWindows();  // a second end would wait behind the first
         EXPECT_EQ(1, probe->ends);
+        const std::vector<testersim::ReceivedFrame> frames = tester.Frames();
+        EXPECT_EQ(1, std::count_if(frames.begin() + started, frames.end(),
+                                   [](const auto& frame) { return frame.command == "AB"; }));
         EXPECT_EQ("AB", tester.Frames().back().command);
         EXPECT_FALSE(wxFileExists(ResultsPath()));
     }

@@ -7,9 +7,11 @@
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 
 #include "support/pump.h"
@@ -32,6 +34,12 @@ std::string WindowManagerName()
         Shell("xprop -notype -id " + check.substr(id + 2) + " _NET_WM_NAME 2>/dev/null");
     const size_t equals = name.find(" = ");
     return equals == std::string::npos ? std::string() : name.substr(equals + 3);
+}
+
+// The title of the window the window manager holds active (_NET_ACTIVE_WINDOW); empty when none.
+std::string ActiveWindowTitle()
+{
+    return Shell("xdotool getactivewindow getwindowname 2>/dev/null");
 }
 
 bool HaveCommand(const char* command)
@@ -105,17 +113,6 @@ void PressKey(const std::string& key)
     Shell("xdotool key --clearmodifiers " + key + " 2>/dev/null");
 }
 
-void ClickInside(wxTopLevelWindow& window)
-{
-    const std::string id = Shell("xdotool search --onlyvisible --name '" +
-                                 window.GetTitle().ToStdString() + "' 2>/dev/null | head -n 1");
-    if (id.empty()) {
-        ADD_FAILURE() << "no window on the display is titled \"" << window.GetTitle() << "\"";
-        return;
-    }
-    Shell("xdotool mousemove --window " + id + " 40 40 click 1 2>/dev/null");
-}
-
 bool WaitForFocusInside(wxTopLevelWindow& window, int ms)
 {
     return PumpActiveUntil(
@@ -138,6 +135,39 @@ int ShowModalAndDo(wxDialog& dialog, const std::function<void()>& inside)
         }
     });
     return dialog.ShowModal();
+}
+
+RealBoxAnswer::RealBoxAnswer(std::string key) : m_key(std::move(key))
+{
+    Register();
+}
+
+RealBoxAnswer::~RealBoxAnswer()
+{
+    Unregister();
+}
+
+int RealBoxAnswer::Enter(wxDialog* dialog)
+{
+    Box box;
+    if (const auto* message = dynamic_cast<wxMessageDialog*>(dialog))
+        box.message = message->GetMessage();
+    box.caption = dialog->GetTitle();
+    m_boxes.push_back(box);
+    const size_t index = m_boxes.size() - 1;
+    // Run from the box's own modal loop, once it is on the screen.
+    wxTheApp->CallAfter([this, index] {
+        const std::string caption = m_boxes[index].caption.ToStdString();
+        m_boxes[index].active =
+            PumpActiveUntil([&caption] { return ActiveWindowTitle() == caption; }, 5000);
+        if (!m_boxes[index].active) {
+            // The case has failed; the box is given the keyboard by force, so the run ends.
+            Shell("xdotool search --onlyvisible --name '^" + caption +
+                  "$' windowfocus --sync 2>/dev/null");
+        }
+        PressKey(m_key);
+    });
+    return wxID_NONE;  // shown as the program shows it
 }
 
 }  // namespace testing_support

@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
+#include <wx/modalhook.h>
+#include <wx/string.h>
 
 class wxDialog;
 class wxTopLevelWindow;
@@ -38,15 +41,36 @@ private:
 // Presses and releases a key (an xdotool key name: "Escape", "alt+F4").
 void PressKey(const std::string& key);
 
-// Clicks the mouse inside the shown window, near its top left corner, as an operator does to
-// bring a window that did not take the focus to the front.
-void ClickInside(wxTopLevelWindow& window);
-
 // True once the keyboard focus is on the window or one of its children (bounded wait).
 bool WaitForFocusInside(wxTopLevelWindow& window, int ms = 3000);
 
 // Shows the dialog modally and, once it is on screen, runs `inside` from its modal loop; a
 // dialog still open 3 s after `inside` is a failure and is ended with wxID_ABORT.
 int ShowModalAndDo(wxDialog& dialog, const std::function<void()>& inside);
+
+// While it lives, every message box is shown for real (no test hook answers it) and answered
+// with a real key once the window manager has made it the active window, as an operator does.
+class RealBoxAnswer : public wxModalDialogHook {
+public:
+    struct Box {
+        wxString message, caption;
+        bool active = false;  // the active window when the key was pressed
+    };
+    // key: an xdotool key name ("Return" takes the box's default button).
+    explicit RealBoxAnswer(std::string key);
+    ~RealBoxAnswer() override;
+    RealBoxAnswer(const RealBoxAnswer&) = delete;
+    RealBoxAnswer& operator=(const RealBoxAnswer&) = delete;
+
+    const std::vector<Box>& Boxes() const { return m_boxes; }
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+
+private:
+    std::string m_key;
+    std::vector<Box> m_boxes;
+};
 
 }  // namespace testing_support

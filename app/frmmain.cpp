@@ -26,6 +26,9 @@ namespace {
 
 using PathSet = std::unordered_set<wxString, wxStringHash, wxStringEqual>;
 
+// The writer of a file that changed gets this moment before the folder is read.
+const int kListingPauseMs = 100;
+
 wxColour GreyText()
 {
     return wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
@@ -76,6 +79,8 @@ frmMain::~frmMain()
         Unbind(wxEVT_FSWATCHER, &frmMain::OnFileSystemEvent, this);
         delete m_watcher;
         m_watcher = nullptr;
+        m_writeWatch.reset();
+        m_listingPause.Stop();
     }
     delete g_printData;
     g_printData = nullptr;
@@ -98,6 +103,7 @@ void frmMain::ListAcceptanceFiles()
     if (m_closing)
         return;
     ++m_listings;
+    ++m_listingsMade;
     // Row k shows file k of the last listing.
     wxArrayString shown = m_accFiles;
     if (static_cast<size_t>(m_listOverhauls->GetItemCount()) != shown.size())
@@ -316,6 +322,8 @@ bool frmMain::WatchFileSystem(bool create)
     m_watcher = new wxFileSystemWatcher;
     m_watcher->SetOwner(this);
     const wxFileName path = wxFileName::DirName(m_setup->DIR_FAR);
+    m_listingPause.SetOwner(this);
+    Bind(wxEVT_TIMER, &frmMain::OnListingPause, this, m_listingPause.GetId());
     // A folder that cannot be watched is not retried: the list then changes at the next start.
     // Moves count too: the station software may write a file elsewhere and move it in (reported
     // as a creation), or move one out (a deletion); a rename inside the folder re-scans as well.
@@ -323,6 +331,10 @@ bool frmMain::WatchFileSystem(bool create)
         wxLogMessage("Cartella sorvegliata: %s", path.GetFullPath());
     else
         wxLogError(_("Error adding '%s' to watched paths"), path.GetFullPath());
+    // A file rewritten in place, or written in parts, raises none of those events; its writer
+    // closing it does.
+    m_writeWatch = std::make_unique<platform::CloseWriteWatch>(
+        path.GetFullPath(), [this](const wxString& name) { OnFileWritten(name); });
     // On a share, files that other machines write raise no event here: the listing is compared
     // instead.
     if (platform::IsRemoteFileSystem(path.GetFullPath())) {
@@ -342,6 +354,12 @@ void frmMain::OnFileSystemEvent(wxFileSystemWatcherEvent& event)
     RelistWatchedFolder();
 }
 
+void frmMain::OnFileWritten(const wxString& name)
+{
+    wxLogMessage("Scritto: %s", name);
+    RelistWatchedFolder();
+}
+
 void frmMain::OnListingPoll(wxTimerEvent&)
 {
     if (m_folderPoll->Changed())
@@ -350,11 +368,26 @@ void frmMain::OnListingPoll(wxTimerEvent&)
 
 void frmMain::RelistWatchedFolder()
 {
-    // Give the writer of a new file a moment before it is read.
-    wxMilliSleep(100);
+    // A burst of files is one change: whatever arrives while the listing waits is in it, and
+    // whatever arrives while it runs (a duplicate box runs a loop of its own) gets one listing
+    // after it. One listing for each event would show a box for each file of the burst.
+    if (m_closing || m_listingDue)
+        return;
+    m_listingDue = true;
+    if (!m_relisting)
+        m_listingPause.StartOnce(kListingPauseMs);
+}
+
+void frmMain::OnListingPause(wxTimerEvent&)
+{
+    m_listingDue = false;
+    m_relisting = true;
     // The listing now read is the one the next comparison starts from, so one change does not
     // re-list twice (an event, then the comparison).
     if (m_folderPoll)
         m_folderPoll->Reset();
     ListAcceptanceFiles();
+    m_relisting = false;
+    if (m_listingDue && !m_closing)
+        m_listingPause.StartOnce(kListingPauseMs);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "gui/frmMainGUI.h"
+#include "platform/closewritewatch.h"
 #include "platform/folderpoll.h"
 
 class wxEndMeasureEvent;
@@ -43,19 +44,28 @@ protected:
     // Preferences shows the settings dialog held for the whole run; About a fresh about box.
     void OnToolButton(wxCommandEvent& event) override;
     void OnFileSystemEvent(wxFileSystemWatcherEvent& event);
+    // A file of the folder closed after writing: its content may have changed.
+    void OnFileWritten(const wxString& name);
     // On a network share: compares the folder's listing and re-lists when it changed.
     void OnListingPoll(wxTimerEvent& event);
-    // What a change in the watched folder leads to, whoever saw it.
+    // What a change in the watched folder leads to, whoever saw it: a listing after a pause.
+    // Changes seen while that listing waits or runs are served by one listing after them.
     void RelistWatchedFolder();
+    void OnListingPause(wxTimerEvent& event);
 
     wxTranslationHelper* m_translationHelper;
     wxString m_iniPath;
     dlgSetupClass* m_setup = nullptr;
     wxFileSystemWatcher* m_watcher = nullptr;
+    std::unique_ptr<platform::CloseWriteWatch> m_writeWatch;
     // Only while DIR_FAR lies on a file system whose other writers inotify cannot see.
     std::unique_ptr<platform::FolderPoll> m_folderPoll;
     wxTimer m_listingPoll;
     int m_listingPollInterval = 2000;  // ms
+    wxTimer m_listingPause;
+    bool m_listingDue = false;  // a change waits for its listing
+    bool m_relisting = false;   // the listing for changes runs (its box may be up)
+    int m_listingsMade = 0;     // since the window was made
     wxFileName m_accFile;
     wxArrayString m_accFiles;
 

@@ -170,11 +170,14 @@ TEST_F(BlackBox, OneOverhaulFromStartToExit)
 
 TEST_F(BlackBox, ClosesCleanlyWhileARelistingBoxIsUp)
 {
+    // The tester keeps measuring until the box below is up.
+    tester.SetMeasuringRounds(1000000);
     Start();
-    ASSERT_FALSE(WaitForWindow("Overhaul report").empty()) << "the report dialog did not appear";
+    ASSERT_FALSE(WaitForWindow(".*Overhaul in progress.*").empty())
+        << "the measurement window did not appear";
 
-    // A file with the overhaul's own plate is moved in while the report is up (one event): the
-    // re-listing says so.
+    // A file with the overhaul's own plate is moved in while measuring (one event): the
+    // re-listing says so, and its box stays up.
     const wxString twin = root.File("twin.ACC");
     ASSERT_TRUE(WriteBytes(twin, "[DatiLibrettoVeicolo]\r\nFabbrica=FORD\r\nTarga=AB123CD\r\n"
                                  "Telaio=WF0DXXGAJD1234567\r\n"));
@@ -182,16 +185,17 @@ TEST_F(BlackBox, ClosesCleanlyWhileARelistingBoxIsUp)
                                                                wxDateTime::Now().GetYear() % 100)));
     const std::string kBox = "Error listing acceptance files";
     ASSERT_FALSE(WaitForWindow(kBox).empty()) << "no duplicate box";
-    ASSERT_TRUE(Confirm(kBox));
 
-    // OK on the report: the results file arriving re-lists, and the end of the overhaul comes
-    // while that listing's box is up.
+    // The results come while the box is up; OK on the report ends the overhaul, which reaches
+    // the main window while that listing's box is still up.
+    tester.SetMeasuringRounds(0);
+    ASSERT_FALSE(WaitForWindow("Overhaul report").empty()) << "the report dialog did not appear";
     ASSERT_TRUE(Confirm("Overhaul report"));
-    ASSERT_FALSE(WaitForWindow(kBox).empty()) << "no duplicate box after the report";
     for (int waited = 0; waited < 10000 && wxFileExists(acc) && !Exited(); waited += 100)
         wxMilliSleep(100);
     ASSERT_FALSE(wxFileExists(acc)) << "the overhaul did not end";
     ASSERT_FALSE(Exited()) << "status " << status;
+    ASSERT_FALSE(Window(kBox).empty()) << "the box went before it was answered";
 
     // Every box still up is dismissed; then the program ends by itself.
     ASSERT_TRUE(Confirm(kBox));

@@ -26,6 +26,10 @@ public:
     // The listing of a folder on a share is compared more often in tests than in the program.
     void SetListingPollInterval(int ms) { m_listingPollInterval = ms; }
     bool ComparesListing() const { return m_folderPoll != nullptr; }
+    // Listings made since the window was made.
+    int Listings() const { return m_listingsMade; }
+    // A change of the watched folder waits for its listing, or that listing runs.
+    bool ListingPending() const { return m_listingDue || m_relisting; }
     // One comparison now, as the timer makes it.
     void PollListing()
     {

@@ -2,9 +2,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 #include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/fswatcher.h>
@@ -100,6 +103,42 @@ wxString AccName(int n)
     return wxString::Format("%s%06d.ACC", YearPrefix(), n);
 }
 
+// A writer that keeps its file open until it closes it (or goes): what it wrote is in the file,
+// but it has not said that it is done.
+class OpenWriter {
+public:
+    OpenWriter(const wxString& path, const std::string& bytes, bool append = false)
+        : m_fd(::open(path.fn_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC),
+                      0644))
+    {
+        Write(bytes);
+    }
+    ~OpenWriter() { Close(); }
+    OpenWriter(const OpenWriter&) = delete;
+    OpenWriter& operator=(const OpenWriter&) = delete;
+
+    void Write(const std::string& bytes)
+    {
+        m_ok = m_ok && m_fd >= 0 &&
+               ::write(m_fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+    void Close()
+    {
+        if (m_fd >= 0)
+            m_ok = ::close(m_fd) == 0 && m_ok;
+        m_fd = -1;
+    }
+    // Every byte written so far, and the file closed without an error if it was.
+    bool Ok() const { return m_ok; }
+
+private:
+    int m_fd;
+    bool m_ok = true;
+};
+
+const wxString kPlateBox = "There are one or more duplicate plate numbers!";
+const wxString kListingCaption = "Error listing acceptance files";
+
 class Watching : public testing::Test {
 protected:
     void SetUp() override
@@ -164,7 +203,9 @@ TEST_F(Watching, FilesMovedInOutOrRenamedChangeTheList)
         ASSERT_EQ(std::rename(move.from.fn_str(), move.to.fn_str()), 0);
         ASSERT_TRUE(PumpUntil(loop, [&] { return events > before; }));
         ASSERT_TRUE(PumpUntil(
-            loop, [&] { return main->List()->GetItemCount() == move.rows; }, 3000));
+            loop,
+            [&] { return main->List()->GetItemCount() == move.rows && !main->ListingPending(); },
+            3000));
         if (!move.first.empty()) {
             EXPECT_EQ(main->Files()[0], move.first);
         }
@@ -223,9 +264,139 @@ TEST_F(Watching, FileCreatedAndDeletedAtOnceLeavesTheListCurrent)
     EXPECT_NE(main->Files().Index(station.FarFile(AccName(1))), wxNOT_FOUND);
 }
 
+TEST_F(Watching, ABurstOfFilesIsOneListingWithOneBox)
+{
+    // A hundred files arrive at once, one of them with the first file's plate: one pause and one
+    // listing serve them all, so the duplicate is told once, not once for each file.
+    const int before = main->Listings();
+    wxTEST_DIALOG(
+        {
+            for (int n = 2; n <= 101; ++n) {
+                const std::string number = std::to_string(n);
+                WriteAcc(station.Dir(), "DIR_FAR/" + AccName(n), "F" + number,
+                         n == 60 ? "P1" : "P" + number, "C" + number);
+            }
+            ASSERT_TRUE(PumpUntil(loop, [&] {
+                return main->List()->GetItemCount() == 101 && !main->ListingPending();
+            }));
+            PumpFor(loop, 500);  // an event served late would list (and tell) again
+        },
+        ExpectBox(kPlateBox, kListingCaption, kErrorBox));
+    EXPECT_EQ(main->Listings() - before, 1);
+    EXPECT_FALSE(main->ListingPending());
+
+    // What a fresh start shows.
+    std::unique_ptr<TestMain> fresh;
+    wxTEST_DIALOG(fresh = station.Open(), ExpectBox(kPlateBox, kListingCaption, kErrorBox));
+    ASSERT_EQ(main->Files(), fresh->Files());
+    ASSERT_EQ(main->List()->GetItemCount(), fresh->List()->GetItemCount());
+    for (long row = 0; row < fresh->List()->GetItemCount(); ++row) {
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(main->Cell(row, column), fresh->Cell(row, column)) << "row " << row;
+        EXPECT_EQ(main->Greyed(row), fresh->Greyed(row)) << "row " << row;
+    }
+    EXPECT_EQ(fresh->Greyed(main->Files().Index(station.FarFile(AccName(60)))), true);
+}
+
+// A writer that rewrites a file in place, or writes it in parts, raises no creation, deletion or
+// move; once it closes the file the list shows what the file holds, and the duplicate check sees
+// it, as a fresh start would.
+TEST(WrittenFiles, ListedOnceTheWriterClosesThem)
+{
+    enum class How { InPlace, InPartsHeldOpen, InPartsReopened };
+    const struct {
+        const char* what;
+        How how;
+        int file;  // 2 is listed already; 3 is new
+        const char *fabbrica, *targa, *telaio;
+        bool duplicate;  // of file 1's plate: both rows grey and a box
+    } cases[] = {
+        {"rewritten in place with a new manufacturer", How::InPlace, 2, "ALFA ROMEO", "P2", "C2",
+         false},
+        {"rewritten in place with another row's plate", How::InPlace, 2, "LANCIA", "P1", "C2",
+         true},
+        {"written in two parts 300 ms apart, held open", How::InPartsHeldOpen, 3, "FORD", "P3",
+         "C3", false},
+        {"written in two parts 300 ms apart, reopened for the second", How::InPartsReopened, 3,
+         "FORD", "P1", "C3", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Station station;
+        station.WriteIni(station.Far());
+        WriteAcc(station.Dir(), "DIR_FAR/" + AccName(1), "FIAT", "P1", "C1");
+        WriteAcc(station.Dir(), "DIR_FAR/" + AccName(2), "LANCIA", "P2", "C2");
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        const std::unique_ptr<TestMain> main = station.Open();
+        ASSERT_EQ(main->List()->GetItemCount(), 2);
+        main->CreateWatcherIfNecessary();
+        const wxString path = station.FarFile(AccName(c.file));
+        const auto rowOf = [&](const wxString& file) { return main->Files().Index(file); };
+        main->Select(rowOf(station.FarFile(AccName(2))));
+        ASSERT_TRUE(main->Exec()->IsEnabled());
+
+        const std::string text = AccText(c.fabbrica, c.targa, c.telaio);
+        const auto shows = [&] {
+            const int row = rowOf(path);
+            return row != wxNOT_FOUND && main->Cell(row, 0) == c.fabbrica &&
+                   main->Cell(row, 1) == c.targa && main->Cell(row, 2) == c.telaio &&
+                   !main->ListingPending();
+        };
+        const auto write = [&] {
+            if (c.how == How::InPlace) {
+                OpenWriter writer(path, text);
+                ASSERT_TRUE(writer.Ok());
+            } else {
+                // The first part holds no vehicle data yet; it is listed as an empty row before
+                // the second part comes.
+                const size_t split = text.find("[DatiLibrettoVeicolo]");
+                const wxLongLong started = wxGetLocalTimeMillis();
+                const int listings = main->Listings();
+                OpenWriter writer(path, text.substr(0, split));
+                ASSERT_TRUE(writer.Ok());
+                if (c.how == How::InPartsReopened)
+                    writer.Close();
+                ASSERT_TRUE(PumpUntil(
+                    loop, [&] { return main->Listings() > listings && !main->ListingPending(); }));
+                ASSERT_NE(rowOf(path), wxNOT_FOUND);
+                EXPECT_EQ(main->Cell(rowOf(path), 1), "");
+                const long waited = (wxGetLocalTimeMillis() - started).ToLong();
+                if (waited < 300)
+                    PumpFor(loop, 300 - waited);
+                if (c.how == How::InPartsReopened) {
+                    OpenWriter second(path, text.substr(split), true);
+                    ASSERT_TRUE(second.Ok());
+                } else {
+                    writer.Write(text.substr(split));
+                    writer.Close();
+                    ASSERT_TRUE(writer.Ok());
+                }
+            }
+            ASSERT_TRUE(PumpUntil(loop, shows, 5000)) << "the list does not show what was written";
+        };
+        if (c.duplicate) {
+            wxTEST_DIALOG(write(), ExpectBox(kPlateBox, kListingCaption, kErrorBox));
+        } else {
+            EXPECT_NO_DIALOG(write());
+        }
+
+        EXPECT_EQ(main->List()->GetItemCount(), c.file == 3 ? 3 : 2);
+        EXPECT_FALSE(main->Exec()->IsEnabled()) << "a listing leaves no row selected";
+        for (const wxString& file : {path, station.FarFile(AccName(1))}) {
+            const int row = rowOf(file);
+            ASSERT_NE(row, wxNOT_FOUND);
+            EXPECT_EQ(main->Greyed(row), c.duplicate) << file;
+            main->Select(row);
+            EXPECT_EQ(main->Exec()->IsEnabled(), !c.duplicate) << file;
+            main->Deselect(row);
+        }
+    }
+}
+
 // Other machines' writes into a folder on a share raise no inotify event: there the listing is
-// compared as well. A file rewritten in place raises no event either (only creations, deletions
-// and moves are asked for), so such a change shows the comparison at work.
+// compared as well. A file this machine writes and keeps open raises no event that re-lists (it
+// has not been closed yet), so such a change shows the comparison at work.
 class ListingComparison : public testing::Test {
 protected:
     void SetUp() override
@@ -248,9 +419,13 @@ protected:
         main->CreateWatcherIfNecessary();
     }
 
-    void RewriteFirstPlate()
+    // The first file rewritten with a new plate by a writer that keeps it open.
+    std::unique_ptr<OpenWriter> RewriteFirstPlate()
     {
-        WriteAcc(station.Dir(), "DIR_FAR/" + AccName(1), "FIAT", "P1-NEW", "C1");
+        auto writer = std::make_unique<OpenWriter>(station.FarFile(AccName(1)),
+                                                   AccText("FIAT", "P1-NEW", "C1"));
+        EXPECT_TRUE(writer->Ok());
+        return writer;
     }
 
     Station station;
@@ -269,10 +444,11 @@ TEST_F(ListingComparison, OnAShareAChangedListingRelists)
     main->Select(0);
     ASSERT_TRUE(main->Exec()->IsEnabled());
 
-    RewriteFirstPlate();
+    const auto writer = RewriteFirstPlate();
     ASSERT_TRUE(PumpUntil(
         loop, [&] { return main->Cell(0, 1) == "P1-NEW"; }, 5000));
     EXPECT_FALSE(main->Exec()->IsEnabled()) << "re-listed as an event does";
+    writer->Close();
 
     // A file another machine moves in, and one it removes.
     const wxString outside = station.Dir().File(AccName(2));
@@ -290,9 +466,13 @@ TEST_F(ListingComparison, OnALocalFileSystemNothingIsCompared)
 {
     Open(false, 50);
     EXPECT_FALSE(main->ComparesListing());
-    RewriteFirstPlate();
+    const auto writer = RewriteFirstPlate();
     PumpFor(loop, 500);  // ten intervals
     EXPECT_EQ(main->Cell(0, 1), "P1");
+    // Here the writer closing the file is what tells.
+    writer->Close();
+    EXPECT_TRUE(PumpUntil(
+        loop, [&] { return main->Cell(0, 1) == "P1-NEW"; }, 5000));
 }
 
 TEST_F(ListingComparison, AChangeTheWatcherReportedIsNotListedAgain)
@@ -309,26 +489,33 @@ TEST_F(ListingComparison, AChangeTheWatcherReportedIsNotListedAgain)
     wxTEST_DIALOG(
         {
             WriteAcc(station.Dir(), "DIR_FAR/" + AccName(2), "LANCIA", "P1", "C2");
-            // The window handles the event in the same delivery that counts it.
             ASSERT_TRUE(PumpUntil(
                 loop, [&] { return events > 0; }, 5000))
                 << "the watcher reports the new file";
-            ASSERT_EQ(main->List()->GetItemCount(), 2) << "the event re-listed";
+            ASSERT_TRUE(PumpUntil(loop, [&] {
+                return main->List()->GetItemCount() == 2 && !main->ListingPending();
+            })) << "the event re-listed";
             main->PollListing();
+            PumpFor(loop, 300);
         },
         ExpectBox("There are one or more duplicate plate numbers!",
                   "Error listing acceptance files", kErrorBox));
     // A change after that listing is compared as usual.
-    RewriteFirstPlate();
+    const auto writer = RewriteFirstPlate();
     main->PollListing();
-    const int row = main->Files().Index(station.FarFile(AccName(1)));
-    ASSERT_NE(row, wxNOT_FOUND);
-    EXPECT_EQ(main->Cell(row, 1), "P1-NEW");
+    const wxString first = station.FarFile(AccName(1));
+    EXPECT_TRUE(PumpUntil(
+        loop,
+        [&] {
+            const int row = main->Files().Index(first);
+            return row != wxNOT_FOUND && main->Cell(row, 1) == "P1-NEW";
+        },
+        5000));
 }
 
 // Where the exchange folder lies is read from statfs itself: on a network or FUSE file system
-// the main window compares listings, and an .ACC rewritten in place (which raises no event that
-// re-lists) shows up in the list.
+// the main window compares listings, and an .ACC rewritten in place by a writer that has not
+// closed it yet (which raises no event that re-lists) shows up in the list.
 TEST(ShareRecognised, ListingComparedOnNetworkAndFuseFileSystems)
 {
     const struct {
@@ -355,7 +542,9 @@ TEST(ShareRecognised, ListingComparedOnNetworkAndFuseFileSystems)
         EXPECT_GT(mounted.Asked(), 0) << "the folder's file system is asked of statfs";
         EXPECT_EQ(fs.compared, main->ComparesListing());
 
-        WriteAcc(station.Dir(), "DIR_FAR/" + AccName(1), "ALFA ROMEO", "P1", "C1");
+        // Written and not yet closed: only a comparison sees it.
+        OpenWriter writer(station.FarFile(AccName(1)), AccText("ALFA ROMEO", "P1", "C1"));
+        ASSERT_TRUE(writer.Ok());
         if (fs.compared) {
             EXPECT_TRUE(PumpUntil(
                 loop, [&] { return main->Cell(0, 0) == "ALFA ROMEO"; }, 5000));

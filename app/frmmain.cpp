@@ -193,6 +193,13 @@ void frmMain::OnListItemSelected(wxListEvent&)
 
 void frmMain::OnBtnExec(wxCommandEvent&)
 {
+    // A change of the folder still waiting for its listing is listed first: it may grey the
+    // chosen row. The listing ends the selection, and the operator chooses again.
+    if (m_listingDue && !m_relisting) {
+        m_listingPause.Stop();
+        wxTimerEvent now(m_listingPause);
+        OnListingPause(now);
+    }
     // With one pending overhaul that one is meant, whatever the selection.
     const long row = m_accFiles.size() == 1
                          ? 0

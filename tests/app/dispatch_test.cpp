@@ -20,6 +20,25 @@ TEST_F(Dispatch, ExecuteWithoutAChosenRowDoesNothing)
     EXPECT_FALSE(main->AccFile().IsOk());
 }
 
+TEST_F(Dispatch, ExecuteListsAChangeThatWaitsForItsListingFirst)
+{
+    // The chosen row's plate arrives in the other file just before Execute: the pause before
+    // the listing must not let the duplicate start.
+    WriteAcc(station.Dir(), "DIR_FAR/" + AccName(1), "F", "P1", "C1");
+    WriteAcc(station.Dir(), "DIR_FAR/" + AccName(2), "F", "P2", "C2");
+    Open();
+    main->CreateWatcherIfNecessary();
+    main->Select(0);
+    ASSERT_TRUE(main->Exec()->IsEnabled());
+    WriteAcc(station.Dir(), "DIR_FAR/" + AccName(2), "F", "P1", "C2");
+    ASSERT_TRUE(PumpUntil(loop, [this] { return main->ListingPending(); }));
+    wxTEST_DIALOG(main->ClickExec(), ExpectBox("There are one or more duplicate plate numbers!",
+                                               "Error listing acceptance files", kErrorBox));
+    EXPECT_FALSE(main->AccFile().IsOk());
+    EXPECT_FALSE(main->Exec()->IsEnabled());
+    EXPECT_FALSE(main->ListingPending());
+}
+
 TEST_F(Dispatch, AFileThatCannotBeLoadedShowsTheManagersText)
 {
     WriteAcc(station.Dir(), "DIR_FAR/" + AccName(1), "F", "P1", "C1");

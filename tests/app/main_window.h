@@ -74,6 +74,8 @@ public:
     const wxFileName& AccFile() const { return m_accFile; }
     dlgSetupClass* Setup() const { return m_setup; }
     void SetAccFile(const wxString& path) { m_accFile = wxFileName(path); }
+    // A change of the watched folder waits for its listing, or that listing runs.
+    bool ListingPending() const { return m_listingDue || m_relisting; }
     void Select(long row)
     {
         m_listOverhauls->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,

@@ -328,9 +328,16 @@ void SerialPort::Close()
 
 bool SerialPort::PortExists(uint8_t port)
 {
-    const int fd = OpenExclusive(port);
+    // Only looks, never takes the port: a program opening it, or listing the ports, at the same
+    // moment must not be refused because of this probe. A port held through Open carries the
+    // exclusive flag: it refuses this open, or (to root, whom it does not stop) reads as set.
+    if (port == 0)
+        return false;
+    const int fd = open(DevicePath(port).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    ReleaseExclusive(fd);
-    return true;
+    int exclusive = 0;
+    const bool free = isatty(fd) && ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive == 0;
+    close(fd);
+    return free;
 }

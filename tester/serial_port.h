@@ -41,7 +41,8 @@ public:
     // true when there is something to take. The port must be open.
     bool WaitForData(int timeoutMs);
 
-    // True when the port can be opened exclusively right now (opens and closes it at once).
+    // True when the port can be opened right now: a terminal that no one holds through Open.
+    // It only looks (opens and closes it at once, taking nothing).
     static bool PortExists(uint8_t port);
 
     // The device path for port n, and the entry beside the executable that names it.

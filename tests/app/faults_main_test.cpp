@@ -3,7 +3,6 @@
 // unless the results were written, and leaves the main window enabled, so that a second Execute
 // runs a whole overhaul.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <wx/evtloop.h>
 #include <wx/filefn.h>
 

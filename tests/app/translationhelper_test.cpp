@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -255,16 +256,41 @@ TEST(TranslationHelper, LanguageThatCannotBeLoadedKeepsTheCurrentLocale)
     }
 }
 
+// The system's locales looked for in an empty folder only (the C library reads LOCPATH at each
+// change of locale, instead of the locales installed), restored when it goes.
+class NoSystemLocales {
+public:
+    NoSystemLocales()
+    {
+        if (const char* old = getenv("LOCPATH"))
+            m_old = old;
+        m_had = getenv("LOCPATH") != nullptr;
+        setenv("LOCPATH", m_empty.Path().fn_str(), 1);
+    }
+    ~NoSystemLocales()
+    {
+        if (m_had)
+            setenv("LOCPATH", m_old.c_str(), 1);
+        else
+            unsetenv("LOCPATH");
+    }
+
+private:
+    TempDir m_empty;
+    std::string m_old;
+    bool m_had = false;
+};
+
 TEST(TranslationHelper, LocaleTheSystemLacksFailsWithoutABox)
 {
-    // An installed language whose system locale is not generated on this machine.
+    // An installed language whose system locale the machine lacks, whichever it has.
     SetSystemLanguage("C.UTF-8");
     Catalogs catalogs;
     catalogs.AddLanguage("it");
     catalogs.WriteLanguage(58);  // English
     auto helper = catalogs.Helper();
-    if (wxLocale::IsAvailable(wxLANGUAGE_ENGLISH))
-        TAVO_CANNOT_RUN("an English locale is installed here");
+    const NoSystemLocales none;
+    ASSERT_FALSE(wxLocale::IsAvailable(wxLANGUAGE_ENGLISH));
     bool loaded = true;
     EXPECT_NO_DIALOG(loaded = helper->Load());
     EXPECT_FALSE(loaded);

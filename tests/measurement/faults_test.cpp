@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <sys/mount.h>
 #include <unistd.h>
 #include <wx/filename.h>
 
 #include "report/dlgreport.h"
 #include "support/file_size_limit.h"
+#include "support/folder_faults.h"
 #include "support/fsync_spy.h"
 #include "tester/crc16.h"
 #include "tests/measurement/road_fixture.h"
@@ -26,6 +26,8 @@ using testersim::Reply;
 using testersim::ResultRecord;
 using testing_support::FilesIn;
 using testing_support::FileSizeLimit;
+using testing_support::FolderFault;
+using testing_support::FolderState;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
@@ -84,62 +86,6 @@ app_testing::ExpectModalThen<dlgReport> ReportThen(std::function<void()> meanwhi
 }
 
 wxExpectDismissableModal<dlgReport> Report() { return wxExpectDismissableModal<dlgReport>(0); }
-
-// A folder whose file system can be made read-only or full: a small tmpfs of the test's own
-// where mounting is allowed (we run as root in CI); otherwise a plain folder, which only a user
-// other than root can make read-only (root writes whatever the mode says), and which cannot be
-// filled (the callers inject a failing write instead, or skip).
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const wxString& path) : m_path(path)
-    {
-        wxMkdir(path);
-        m_mounted = mount("tmpfs", path.fn_str(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            umount2(m_path.fn_str(), MNT_DETACH);
-        if (m_readOnlyMode)
-            chmod(m_path.fn_str(), 0755);
-        wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
-    }
-    const wxString& Path() const { return m_path; }
-    wxString File(const wxString& name) const { return m_path + "/" + name; }
-
-    bool MakeReadOnly()
-    {
-        if (m_mounted)
-            return mount(nullptr, m_path.fn_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-        if (geteuid() == 0)
-            return false;
-        m_readOnlyMode = chmod(m_path.fn_str(), 0555) == 0;
-        return m_readOnlyMode;
-    }
-    // Fills the file system up with one file, so nothing more can be written; false when it
-    // cannot be filled.
-    bool Fill()
-    {
-        if (!m_mounted)
-            return false;
-        FILE* f = std::fopen(File("filler").fn_str(), "wb");
-        if (!f)
-            return false;
-        const std::string chunk(4096, 'x');
-        while (std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size()) {
-        }
-        std::fclose(f);
-        return true;
-    }
-
-private:
-    wxString m_path;
-    bool m_mounted = false;
-    bool m_readOnlyMode = false;
-};
-
-const char* const kNoReadOnlyFolder =
-    "running as root where no tmpfs can be mounted: no folder can be made read-only";
 
 class Faults : public Road {
 protected:
@@ -609,12 +555,52 @@ const wxString kMoveBox =
     "Unable to write overhaul output data file to the destination directory!\nThe destination "
     "file was \"%s\"\n\nUnable to complete the overhaul process.";
 
+// The folder of a case in this state, named for it.
+const char* FolderName(FolderState state)
+{
+    switch (state) {
+    case FolderState::Full:
+        return "full";
+    case FolderState::ReadOnly:
+        return "readonly";
+    case FolderState::Unwritable:
+        return "unwritable";
+    default:
+        return "other";
+    }
+}
+
+// What a full file system still takes: a results file is longer, so a write is cut.
+constexpr size_t kRoom = 100;
+
 class WriteFaults : public Faults, public ::testing::WithParamInterface<Generation> {
 protected:
     void SetUp() override
     {
         Faults::SetUp();
         Use(GetParam());
+    }
+
+    // An overhaul whose acceptance file lies in a folder of the exchange folder that the state
+    // makes unfit for the results: the move's box, nothing written, and only the acceptance
+    // file there (neither a cut results file nor the copy's own temporary file).
+    void ExpectTheMoveRefused(FolderState state)
+    {
+        const wxString folder = exchange.File(FolderName(state));
+        ASSERT_TRUE(wxMkdir(folder));
+        MoveAcceptanceInto(folder);
+        int outcome = 0;
+        {
+            const FolderFault fault(folder, state, kRoom);
+            wxTEST_DIALOG(outcome = StartAndRun(), Report(),
+                          ExpectBox(wxString::Format(kMoveBox, ResultsPath()), kWriteCaption,
+                                    kErrorBox));
+            EXPECT_GT(fault.Refused(), 0) << "the folder was never tried";
+        }
+        EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
+        ExpectNothingWritten();
+        EXPECT_EQ(wxFileName(accPath).GetFullName().utf8_string(),
+                  wxJoin(FilesIn(folder), ' ').utf8_string());
     }
 
     // Moves the acceptance file into another folder (the results go beside it).
@@ -663,18 +649,15 @@ TEST_P(WriteFaults, AnExistingResultsFileIsKeptOnNoAndReplacedOnYes)
     EXPECT_FALSE(wxFileExists(TemporaryPath()));
 }
 
+// A read-only file system of its own (the rename is refused, then the copy beside the results
+// file), or a folder of the same one that the operator may not write in.
 TEST_P(WriteFaults, ADestinationFolderThatCannotBeWritten)
 {
-    SmallFileSystem fs(exchange.File("readonly"));
-    MoveAcceptanceInto(fs.Path());
-    if (!fs.MakeReadOnly())
-        TAVO_CANNOT_RUN(kNoReadOnlyFolder);
-    int outcome = 0;
-    wxTEST_DIALOG(outcome = StartAndRun(), Report(),
-                  ExpectBox(wxString::Format(kMoveBox, ResultsPath()), kWriteCaption, kErrorBox));
-    EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
-    ExpectNothingWritten();
-    EXPECT_EQ(1u, FilesIn(fs.Path()).size()) << "only the acceptance file";
+    for (const FolderState state : {FolderState::ReadOnly, FolderState::Unwritable}) {
+        SCOPED_TRACE(FolderName(state));
+        probe->outcome.reset();
+        ExpectTheMoveRefused(state);
+    }
 }
 
 TEST_P(WriteFaults, ADestinationFolderRemovedWhileTheReportIsOpen)
@@ -693,51 +676,39 @@ TEST_P(WriteFaults, ADestinationFolderRemovedWhileTheReportIsOpen)
     EXPECT_FALSE(wxFileExists(TemporaryPath()));
 }
 
-// The temporary file cannot be filled (full) or made (read-only) in the working directory.
+// The temporary file cannot be filled (a full file system, with room for a cut file only) or
+// made (a read-only file system, a folder the operator may not write in) in the working
+// directory.
 TEST_P(WriteFaults, AWorkingDirectoryThatCannotTakeTheTemporaryFile)
 {
-    for (const bool full : {true, false}) {
-        SCOPED_TRACE(full ? "full" : "read-only");
+    for (const FolderState state :
+         {FolderState::Full, FolderState::ReadOnly, FolderState::Unwritable}) {
+        SCOPED_TRACE(FolderName(state));
         probe->outcome.reset();
-        SmallFileSystem fs(work.File(full ? "full" : "readonly"));
-        // Where no small file system can be filled, a write past a file-size limit fails the
-        // same way.
-        const bool filled = full && fs.Fill();
-        if (!full && !fs.MakeReadOnly())
-            TAVO_CANNOT_RUN(kNoReadOnlyFolder);
-        ASSERT_TRUE(wxSetWorkingDirectory(fs.Path()));
-        const wxString temporary = fs.File(wxFileName(ResultsPath()).GetFullName());
+        const wxString folder = work.File(FolderName(state));
+        ASSERT_TRUE(wxMkdir(folder));
+        ASSERT_TRUE(wxSetWorkingDirectory(folder));
+        const wxString temporary = folder + "/" + wxFileName(ResultsPath()).GetFullName();
         int outcome = 0;
         {
-            std::unique_ptr<FileSizeLimit> limit;
-            wxTEST_DIALOG(outcome = StartAndRun(), ReportThen([&] {
-                              if (full && !filled)
-                                  limit = std::make_unique<FileSizeLimit>(100);
-                          }),
+            const FolderFault fault(folder, state, kRoom);
+            wxTEST_DIALOG(outcome = StartAndRun(), Report(),
                           ExpectBox(wxString::Format(kTemporaryBox, temporary), kWriteCaption,
                                     kErrorBox));
+            EXPECT_GT(fault.Refused(), 0) << "the folder was never tried";
         }
         wxSetWorkingDirectory(work.Path());
         EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
         ExpectNothingWritten(temporary);
-        EXPECT_EQ(filled ? 1u : 0u, FilesIn(fs.Path()).size()) << "only the filler";
+        EXPECT_EQ("", wxJoin(FilesIn(folder), ' ').utf8_string()) << "nothing cut left behind";
     }
 }
 
+// A full file system of its own: the rename is refused, and the copy beside the results file
+// is cut short.
 TEST_P(WriteFaults, AFullDestinationFolder)
 {
-    SmallFileSystem fs(exchange.File("full"));
-    MoveAcceptanceInto(fs.Path());
-    if (!fs.Fill())
-        TAVO_CANNOT_RUN("no small file system to fill here (mounting a tmpfs was refused)");
-    int outcome = 0;
-    wxTEST_DIALOG(outcome = StartAndRun(), Report(),
-                  ExpectBox(wxString::Format(kMoveBox, ResultsPath()), kWriteCaption, kErrorBox));
-    EXPECT_EQ(END_MEASURE_NOT_WRITTEN, outcome);
-    ExpectNothingWritten();
-    // Neither a cut results file nor the copy's own temporary file stays there.
-    const wxArrayString left = FilesIn(fs.Path());
-    EXPECT_EQ(2u, left.size()) << wxJoin(left, ' ');
+    ExpectTheMoveRefused(FolderState::Full);
 }
 
 // A disk that fails a flush: of the results file before it is moved, or of the exchange

@@ -8,6 +8,7 @@
 
 #include "report/dlgreport.h"
 #include "support/box_expect.h"
+#include "support/folder_faults.h"
 #include "tests/measurement/road_fixture.h"
 
 using namespace road_testing;
@@ -655,8 +656,9 @@ TEST_F(Road, WorkingInTheExchangeFolderKeepsTheNewResults)
 
 TEST_F(Road, AMoveAcrossFileSystemsCopiesThenDeletes)
 {
-    const testing_support::OtherFileSystemDir other(exchange.Path());
-    ASSERT_FALSE(other.Path().empty()) << "no second file system to work in: " << other.Tried();
+    const testing_support::TempDir other;
+    const testing_support::FolderFault apart(other.Path(),
+                                             testing_support::FolderState::OtherFileSystem);
     ASSERT_TRUE(wxSetWorkingDirectory(other.Path()));
     int outcome = 0;
     wxTEST_DIALOG(outcome = StartAndRun(), Report(0));

@@ -8,6 +8,7 @@
 #include <wx/filename.h>
 
 #include "measurement/overhaul.h"
+#include "support/folder_faults.h"
 #include "support/fsync_spy.h"
 #include "support/test_support.h"
 
@@ -16,8 +17,9 @@ namespace {
 using overhaul::ResultsWriter;
 using testing_support::FilesIn;
 using testing_support::Flush;
+using testing_support::FolderFault;
+using testing_support::FolderState;
 using testing_support::FsyncSpy;
-using testing_support::OtherFileSystemDir;
 using testing_support::ReadBytes;
 using testing_support::RealPath;
 using testing_support::TempDir;
@@ -36,30 +38,14 @@ private:
     wxString m_previous;
 };
 
-// A folder nobody may create files in: read-only for ordinary users; root passes permission
-// checks, so it gets a folder of the proc file system instead.
+// A folder this user may not write in, whoever the user is (root passes a folder's mode).
 class UnwritableFolder {
 public:
-    UnwritableFolder()
-    {
-        if (geteuid() == 0) {
-            m_path = "/proc";
-        } else {
-            m_path = m_dir.File("locked");
-            wxMkdir(m_path);
-            chmod(m_path.fn_str(), 0555);
-        }
-    }
-    ~UnwritableFolder()
-    {
-        if (m_path != "/proc")
-            chmod(m_path.fn_str(), 0755);
-    }
-    const wxString& Path() const { return m_path; }
+    const wxString& Path() const { return m_dir.Path(); }
 
 private:
     TempDir m_dir;
-    wxString m_path;
+    FolderFault m_fault{m_dir.Path(), FolderState::Unwritable};
 };
 
 wxFileName Destination(const TempDir& dir)
@@ -291,12 +277,8 @@ protected:
         if (GetParam() == Placement::ExchangeFolder)
             workPath = exchange.Path();
         if (Copied()) {
-            // A case of its own: where no second file system is found, it fails rather than
-            // passing without having copied anything.
-            other = std::make_unique<OtherFileSystemDir>(exchange.Path());
-            ASSERT_FALSE(other->Path().empty())
-                << "no second file system to work in: " << other->Tried();
-            workPath = other->Path();
+            workPath = other.Path();
+            apart = std::make_unique<FolderFault>(workPath, FolderState::OtherFileSystem);
         }
         cwd = std::make_unique<WorkingDirectory>(workPath);
         m_workPath = workPath;
@@ -306,8 +288,8 @@ protected:
     wxString Results() const { return exchange.File("26000001.FAR"); }
     const wxString& WorkPath() const { return m_workPath; }
 
-    TempDir exchange, work;
-    std::unique_ptr<OtherFileSystemDir> other;
+    TempDir exchange, work, other;
+    std::unique_ptr<FolderFault> apart;  // makes `other` a file system of its own
     std::unique_ptr<WorkingDirectory> cwd;
 
 private:
@@ -416,9 +398,8 @@ INSTANTIATE_TEST_SUITE_P(OverhaulResultsFile, DurableWrite,
 
 TEST(OverhaulResultsFile, MoveAcrossFileSystems)
 {
-    TempDir exchange;
-    const OtherFileSystemDir work(exchange.Path());
-    ASSERT_FALSE(work.Path().empty()) << "no second file system to work in: " << work.Tried();
+    TempDir exchange, work;
+    const FolderFault apart(work.Path(), FolderState::OtherFileSystem);
     const mode_t oldMask = umask(022);
     {
         WorkingDirectory cwd(work.Path());

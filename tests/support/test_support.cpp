@@ -53,49 +53,6 @@ wxString TempDir::File(const wxString& name) const
     return m_path + "/" + name;
 }
 
-OtherFileSystemDir::OtherFileSystemDir(const wxString& near)
-{
-    struct stat nearStat {};
-    if (stat(near.fn_str(), &nearStat) != 0) {
-        m_tried = "cannot stat " + near.utf8_string();
-        return;
-    }
-    std::vector<std::string> places;
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0)
-        places.push_back(wxFileName(wxString::FromUTF8(exe, n)).GetPath().utf8_string());
-    places.push_back("/dev/shm");
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
-        places.push_back(runtime);
-    places.push_back("/run/user/" + std::to_string(getuid()));
-    for (const std::string& place : places) {
-        struct stat st {};
-        if (stat(place.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            m_tried += place + ": missing; ";
-            continue;
-        }
-        if (st.st_dev == nearStat.st_dev) {
-            m_tried += place + ": the same file system; ";
-            continue;
-        }
-        // Outside the build folder (/dev/shm, the runtime folder) only this uniquely named
-        // folder is written, and it goes with the object.
-        std::string pattern = place + "/tavo-otherfs-XXXXXX";
-        if (char* made = mkdtemp(pattern.data())) {
-            m_path = wxString::FromUTF8(made);
-            return;
-        }
-        m_tried += place + ": not writable; ";
-    }
-}
-
-OtherFileSystemDir::~OtherFileSystemDir()
-{
-    if (!m_path.empty())
-        wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
-}
-
 wxArrayString FilesIn(const wxString& folder)
 {
     wxArrayString names;

@@ -39,26 +39,6 @@ private:
     wxString m_path;
 };
 
-// A fresh empty folder on another file system than the folder `near` (a rename from one to the
-// other is refused), removed with the object; Path() is empty when there is none. It is looked
-// for in the test executable's folder (inside the build folder), then in /dev/shm (a tmpfs on
-// every Linux system) and the user's runtime folder, so no mount is needed.
-class OtherFileSystemDir {
-public:
-    explicit OtherFileSystemDir(const wxString& near);
-    ~OtherFileSystemDir();
-    OtherFileSystemDir(const OtherFileSystemDir&) = delete;
-    OtherFileSystemDir& operator=(const OtherFileSystemDir&) = delete;
-
-    const wxString& Path() const { return m_path; }
-    // The places tried and why each was passed over, for the failure that says none served.
-    const std::string& Tried() const { return m_tried; }
-
-private:
-    wxString m_path;
-    std::string m_tried;
-};
-
 // The names of the files in a folder (hidden ones too, no subfolders), sorted.
 wxArrayString FilesIn(const wxString& folder);
 

@@ -1,9 +1,11 @@
+#include <atomic>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "port_claim.h"
@@ -110,6 +112,32 @@ TEST_F(SerialPortTest, HeldPortCannotBeOpenedAgainFromHereOrAnotherProcess)
     first.Close();
     EXPECT_TRUE(SerialPort::PortExists(static_cast<uint8_t>(port)));
     EXPECT_TRUE(OpenAt9600(second, port));
+}
+
+// Listing the ports only looks: a program that opens the port, or lists the ports, while another
+// lists them is never refused for it. (Another thread opens its own descriptions of the device,
+// so its locks and the exclusive flag meet this one's as another process's would.)
+TEST_F(SerialPortTest, ListingThePortsTakesNoneOfThem)
+{
+    std::atomic<bool> listing{true};
+    std::atomic<int> listed{0};
+    std::thread other([&] {
+        while (listing) {
+            SerialPort::PortExists(static_cast<uint8_t>(port));
+            ++listed;
+        }
+    });
+    int refused = 0, missed = 0, tries = 0;
+    for (; tries < 300 || (listed < 3000 && tries < 100000); ++tries) {
+        SerialPort serial(nullptr);
+        refused += !OpenAt9600(serial, port);
+        serial.Close();
+        missed += !SerialPort::PortExists(static_cast<uint8_t>(port));
+    }
+    listing = false;
+    other.join();
+    EXPECT_EQ(0, refused) << "opens refused out of " << tries;
+    EXPECT_EQ(0, missed) << "probes that missed the free port out of " << tries;
 }
 
 TEST_F(SerialPortTest, RejectsLineSettingsTheDeviceCannotTake)

@@ -1,6 +1,9 @@
 // Time from starting the installed program to its main window on screen, with a busy exchange
-// folder, and the program's peak memory once it runs, against a minimal frame program of the
-// same framework built in the same tree. Needs an X display (run.sh gives Xvfb).
+// folder listed and watched, and the program's peak memory once it runs, against its floor: a
+// minimal program of the same framework built in the same tree that maps a frame, lists the same
+// folder with plain reads into a plain list control and watches it. Each start of the program is
+// paired with one of the floor, in turns either first, and the median of the pairs' ratios is
+// held. Needs an X display (run.sh gives Xvfb).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
@@ -20,13 +23,12 @@
 
 namespace {
 
-const int kRuns = 9;
+const int kRuns = 11;
 
-// Beyond what the minimal frame does, the program loads more libraries, builds its window and
-// the hidden settings dialog, reads the busy folder into the list and starts watching: on an idle
-// machine 2 to 3 times the minimal frame in all. The rest is margin for a machine that others
-// use meanwhile, where single starts vary by half.
-const double kReadyToMinimal = 3.5;
+// Beyond what the floor does, the program loads more libraries, reads its settings and
+// catalogs, builds its window and the hidden settings dialog, and reads each file as an INI file.
+const double kReadyToFloor = 3;
+const char* const kReadySetFrom = "clean runs 0.00-0.00";
 
 // True when a viewable window with the title exists below `window`.
 bool TitleShown(Display* display, Window window, const char* title)
@@ -86,21 +88,25 @@ long PeakRssOf(pid_t pid)
 
 struct Timings {
     std::vector<double> mapped;  // start to the window with the title on screen
-    std::vector<double> ready;   // start to watching the folder (when one is given)
+    std::vector<double> ready;   // start to watching the folder
     long peakKiB = 0;
 };
 
-// Starts exe once, until its window is shown (and, with a folder's inode, until it watches that
-// folder), lets it run a second more, and ends it.
-void Measure(Display* display, const std::string& exe, const std::string& home, const char* title,
-             unsigned long folderIno, Timings& timings)
+// Starts exe (with the arguments) once, until its window is shown and it watches the folder
+// with inode `folderIno`, lets it run a while more, and ends it.
+void Measure(Display* display, const std::vector<std::string>& command, const std::string& home,
+             const char* title, unsigned long folderIno, Timings& timings)
 {
     {
+        std::vector<char*> argv;
+        for (const std::string& arg : command)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
         const double t0 = bench::NowMs();
         const pid_t pid = fork();
         if (pid == 0) {
             setenv("HOME", home.c_str(), 1);
-            execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            execv(argv[0], argv.data());
             _exit(127);
         }
         bool shown = false;
@@ -109,17 +115,19 @@ void Measure(Display* display, const std::string& exe, const std::string& home, 
             if (!shown)
                 usleep(2000);
         }
-        if (shown)
-            timings.mapped.push_back(bench::NowMs() - t0);
-        bool ready = folderIno == 0;
+        const double mappedAt = bench::NowMs();
+        bool ready = false;
         while (!ready && bench::NowMs() - t0 < 20000) {
             ready = WatchesFolder(pid, folderIno);
             if (!ready)
                 usleep(2000);
         }
-        if (ready && folderIno)
+        // Both times of a start or none, so the pairs stay pairs.
+        if (shown && ready) {
+            timings.mapped.push_back(mappedAt - t0);
             timings.ready.push_back(bench::NowMs() - t0);
-        usleep(1000000);  // let it settle
+        }
+        usleep(500000);  // let it settle
         timings.peakKiB = std::max(timings.peakKiB, PeakRssOf(pid));
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
@@ -150,32 +158,47 @@ int main()
     struct stat folder {};
     stat((root + "/exchange").c_str(), &folder);
 
-    // Taken in turns, so a change of the machine's load falls on both.
-    Timings ours, minimal;
+    const std::vector<std::string> program = {exe};
+    const std::vector<std::string> floorProgram = {root + "/minimal_frame", root + "/exchange",
+                                                   bench_app::YearPrefix()};
+    // In pairs, either first in turns, so a change of the machine's load falls on both.
+    Timings ours, floor;
+    std::vector<double> readyRatios, mappedRatios;
     for (int run = 0; run < kRuns; ++run) {
-        Measure(display, exe, root, "TAVO_ZEL9 Rinda", folder.st_ino, ours);
-        Measure(display, root + "/minimal_frame", root, "minimal frame", 0, minimal);
+        const size_t before = ours.ready.size(), floorBefore = floor.ready.size();
+        if (run % 2 == 0) {
+            Measure(display, program, root, "TAVO_ZEL9 Rinda", folder.st_ino, ours);
+            Measure(display, floorProgram, root, "minimal frame", folder.st_ino, floor);
+        } else {
+            Measure(display, floorProgram, root, "minimal frame", folder.st_ino, floor);
+            Measure(display, program, root, "TAVO_ZEL9 Rinda", folder.st_ino, ours);
+        }
+        if (ours.ready.size() == before || floor.ready.size() == floorBefore) {
+            std::fprintf(stderr, "a window never appeared or its folder was never watched\n");
+            return 1;
+        }
+        readyRatios.push_back(ours.ready.back() / floor.ready.back());
+        mappedRatios.push_back(ours.mapped.back() / floor.mapped.back());
     }
-    const std::vector<double>& times = ours.mapped;
-    const std::vector<double>& readyTimes = ours.ready;
-    const long peakKiB = ours.peakKiB;
-    if (times.empty() || readyTimes.empty() || minimal.mapped.empty()) {
-        std::fprintf(stderr, "the main window never appeared\n");
-        return 1;
-    }
-    const double mapped = bench::Median(times), ready = bench::Median(readyTimes);
-    const double peer = bench::Median(minimal.mapped);
-    bench::Report("start to main window mapped, 1000+1000 files (median of 9)", mapped, "ms");
-    bench::Report("start to window shown, listed and watching (median of 9)", ready, "ms");
-    bench::Report("start to window shown, listed and watching, slowest of 9",
-                  *std::max_element(readyTimes.begin(), readyTimes.end()), "ms");
-    bench::Report("peer: minimal frame program, start to frame mapped (median of 9)", peer, "ms");
-    bench::ReportRatio("main window mapped / minimal frame mapped", mapped, peer);
+    const std::string of = " (median of " + std::to_string(kRuns) + ")";
+    bench::Report("start to main window mapped, 1000+1000 files" + of, bench::Median(ours.mapped),
+                  "ms");
+    bench::Report("start to window shown, listed and watching" + of, bench::Median(ours.ready),
+                  "ms");
+    bench::Report("start to window shown, listed and watching, slowest of " +
+                      std::to_string(kRuns),
+                  *std::max_element(ours.ready.begin(), ours.ready.end()), "ms");
+    bench::Report("floor: frame mapped, same folder listed into a list" + of,
+                  bench::Median(floor.mapped), "ms");
+    bench::Report("floor: the same, and watching the folder" + of, bench::Median(floor.ready),
+                  "ms");
+    bench::Report("main window mapped / floor's frame mapped, median of the pairs",
+                  bench::Median(mappedRatios), "x");
     bench::Limits limits;
-    limits.RatioAtMost("shown, listed and watching / minimal frame mapped", ready, peer,
-                       kReadyToMinimal);
-    bench::Report("peak memory of the running program", peakKiB / 1024.0, "MiB");
-    bench::Report("peak memory of the minimal frame program", minimal.peakKiB / 1024.0, "MiB");
+    limits.AtMost("shown, listed and watching / floor, median of the pairs",
+                  bench::Median(readyRatios), "x", kReadyToFloor, kReadySetFrom);
+    bench::Report("peak memory of the running program", ours.peakKiB / 1024.0, "MiB");
+    bench::Report("peak memory of the floor program", floor.peakKiB / 1024.0, "MiB");
 
     std::system(("rm -rf '" + root + "'").c_str());
     XCloseDisplay(display);

@@ -61,25 +61,6 @@ void Sleep(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// Writes the frame and reads until the reply's ETX, with plain system calls; false when no whole
-// reply came within a second.
-bool BareRoundTrip(int fd, const std::string& frame)
-{
-    if (write(fd, frame.data(), frame.size()) != ssize_t(frame.size()))
-        return false;
-    char buffer[512];
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 1000) <= 0)
-            return false;
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        if (std::string(buffer, size_t(n)).find('\x03') != std::string::npos)
-            return true;
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -110,7 +91,7 @@ int main(int argc, char** argv)
     const std::string frame = sent.front().wire;
     const std::vector<double> medians = bench::MediansInTurns(
         1000, {[&] { failures += link.SendCommand("ID", answer, 1000) != TesterProtocol::Ok; },
-               [&] { floorFailures += !BareRoundTrip(bareFd, frame); }});
+               [&] { floorFailures += !bench::BareRoundTrip(bareFd, frame); }});
     close(bareFd);
     if (failures || floorFailures) {
         std::fprintf(stderr, "bench_tester: %d exchanges failed, %d of the floor's\n", failures,

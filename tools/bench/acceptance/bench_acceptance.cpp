@@ -31,14 +31,16 @@ const int kFiles = 10000;
 
 // The load reads the lines as wxTextFile does, decoding them first; the validation then parses
 // the file as wxFileConfig does and checks every line of it. Each limit lies above the spread of
-// clean runs on a loaded machine and below a file read or parsed once more.
-const double kLoadToPeer = 1.5;
-const char* const kLoadSetFrom = "clean runs 0.00-0.00";
-const double kValidateToPeer = 1.5;
-const char* const kValidateSetFrom = "clean runs 0.00-0.00";
+// clean runs on a loaded machine and below a file read once more at load (1.69 and 1.30) or
+// validated twice (about 1.9); a load a quarter slower gives 1.13-1.21 against wxTextFile.
+const double kLoadToPeer = 1.1;
+const char* const kLoadSetFrom = "clean 0.90-0.97 in 5 loaded runs; read twice 1.69";
+const double kValidateToPeer = 1.25;
+const char* const kValidateSetFrom = "clean 1.10-1.16 in 5 loaded runs; read twice 1.30";
 // Memory that 9,000 more files may add: less than 30 bytes a file, so a leak of even one small
 // string a file shows; the allocator's own rounding stays well below it.
 const double kGrowthKiB = 256;
+const char* const kGrowthSetFrom = "clean 0 KiB; 1 KiB leaked a file gives about 9 MiB";
 
 std::string ReadAll(const char* path)
 {
@@ -85,10 +87,13 @@ int main(int argc, char** argv)
 
     std::vector<double> times, loadTimes, floorTimes, peerTimes, linePeerTimes;
     std::vector<double> loadRatios, validateRatios;
-    // Room for every figure beforehand: a growing vector would count as the validation's growth.
+    // Room for every figure beforehand, its pages touched: a growing vector would count as the
+    // validation's growth.
     for (std::vector<double>* v :
-         {&times, &loadTimes, &floorTimes, &peerTimes, &linePeerTimes, &loadRatios, &validateRatios})
-        v->reserve(kFiles);
+         {&times, &loadTimes, &floorTimes, &peerTimes, &linePeerTimes, &loadRatios, &validateRatios}) {
+        v->resize(kFiles);
+        v->clear();
+    }
     long rssAfter1000 = 0;
     int invalid = 0;
     wxString firstError;
@@ -183,7 +188,7 @@ int main(int argc, char** argv)
     bench::Report("resident memory after 1,000 files", rssAfter1000 / 1024.0, "MiB");
     bench::Report("resident memory after 10,000 files", rssAfterAll / 1024.0, "MiB");
     limits.AtMost("resident memory growth from 1,000 to 10,000 files",
-                  double(rssAfterAll - rssAfter1000), "KiB", kGrowthKiB);
+                  double(rssAfterAll - rssAfter1000), "KiB", kGrowthKiB, kGrowthSetFrom);
     bench::Report("peak resident memory", bench::PeakRssKiB() / 1024.0, "MiB");
     return limits.ExitStatus();
 }

@@ -3,7 +3,8 @@
 // minimal program of the same framework built in the same tree that maps a frame, lists the same
 // folder with plain reads into a plain list control and watches it. Each start of the program is
 // paired with one of the floor, in turns either first, and the median of the pairs' ratios is
-// held. Needs an X display (run.sh gives Xvfb).
+// printed. The same with an empty exchange folder, where the start itself is most of the time.
+// Needs an X display (run.sh gives Xvfb).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
@@ -27,8 +28,12 @@ const int kRuns = 11;
 
 // Beyond what the floor does, the program loads more libraries, reads its settings and
 // catalogs, builds its window and the hidden settings dialog, and reads each file as an INI file.
-const double kReadyToFloor = 3;
-const char* const kReadySetFrom = "clean runs 0.00-0.00";
+// With the busy folder the listing into the list control is most of either's time; with an empty
+// one, the start itself is. No limit is held on these ratios: on a machine loaded by other work
+// the medians of clean runs spread as widely as 200 ms more at start moves them (busy folder
+// 1.11-1.66 clean, 1.38-1.83 with it; empty folder 1.18-1.39 clean, 1.39-2.01 with it), so any
+// limit would either fail clean runs or pass the slower start. The listing itself is held by the
+// re-scan benchmark.
 
 // True when a viewable window with the title exists below `window`.
 bool TitleShown(Display* display, Window window, const char* title)
@@ -92,6 +97,16 @@ struct Timings {
     long peakKiB = 0;
 };
 
+// A folder holding a copy of the program, its settings file and its exchange folder, with what
+// was measured there.
+struct Station {
+    std::string dir;
+    unsigned long ino = 0;  // the exchange folder's
+    std::vector<std::string> program, floor;
+    Timings ours, floorTimings;
+    std::vector<double> readyRatios, mappedRatios;
+};
+
 // Starts exe (with the arguments) once, until its window is shown and it watches the folder
 // with inode `folderIno`, lets it run a while more, and ends it.
 void Measure(Display* display, const std::vector<std::string>& command, const std::string& home,
@@ -127,7 +142,7 @@ void Measure(Display* display, const std::vector<std::string>& command, const st
             timings.mapped.push_back(mappedAt - t0);
             timings.ready.push_back(bench::NowMs() - t0);
         }
-        usleep(500000);  // let it settle
+        usleep(300000);  // let it settle
         timings.peakKiB = std::max(timings.peakKiB, PeakRssOf(pid));
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
@@ -147,60 +162,74 @@ int main()
 
     char pattern[] = "/tmp/tavo-bench-XXXXXX";
     const std::string root = mkdtemp(pattern);
-    const std::string exe = root + "/TAVO_ZEL9";
-    std::system(("cp '" TAVO_EXECUTABLE "' '" + exe + "' && cp '" TAVO_MINIMAL_FRAME "' '" + root +
-                 "/minimal_frame' && mkdir -p '" + root + "/locales'")
-                    .c_str());
-    bench_app::MakeExchangeFolder(root + "/exchange", 1000, 1000);
-    bench_app::WriteFile(root + "/TAVO_ZEL9.ini",
-                         "[Paths]\nDIR_FAR=" + root + "/exchange\n[UserInterface]\nLanguage=1\n");
+    // Two stations: one with a busy exchange folder, one with an empty one, each a copy of the
+    // program with its settings file beside it.
+    Station busy, empty;
+    busy.dir = root + "/busy";
+    empty.dir = root + "/empty";
+    for (const Station* station : {&busy, &empty})
+        std::system(("mkdir -p '" + station->dir + "/locales' '" + station->dir +
+                     "/exchange' && cp '" TAVO_EXECUTABLE "' '" + station->dir + "/TAVO_ZEL9'")
+                        .c_str());
+    std::system(("cp '" TAVO_MINIMAL_FRAME "' '" + root + "/minimal_frame'").c_str());
+    bench_app::MakeExchangeFolder(busy.dir + "/exchange", 1000, 1000);
 
-    struct stat folder {};
-    stat((root + "/exchange").c_str(), &folder);
+    for (Station* station : {&busy, &empty}) {
+        const std::string folder = station->dir + "/exchange";
+        bench_app::WriteFile(station->dir + "/TAVO_ZEL9.ini",
+                             "[Paths]\nDIR_FAR=" + folder + "\n[UserInterface]\nLanguage=1\n");
+        struct stat info {};
+        stat(folder.c_str(), &info);
+        station->ino = info.st_ino;
+        station->program = {station->dir + "/TAVO_ZEL9"};
+        station->floor = {root + "/minimal_frame", folder, bench_app::YearPrefix()};
+    }
 
-    const std::vector<std::string> program = {exe};
-    const std::vector<std::string> floorProgram = {root + "/minimal_frame", root + "/exchange",
-                                                   bench_app::YearPrefix()};
     // In pairs, either first in turns, so a change of the machine's load falls on both.
-    Timings ours, floor;
-    std::vector<double> readyRatios, mappedRatios;
     for (int run = 0; run < kRuns; ++run) {
-        const size_t before = ours.ready.size(), floorBefore = floor.ready.size();
-        if (run % 2 == 0) {
-            Measure(display, program, root, "TAVO_ZEL9 Rinda", folder.st_ino, ours);
-            Measure(display, floorProgram, root, "minimal frame", folder.st_ino, floor);
-        } else {
-            Measure(display, floorProgram, root, "minimal frame", folder.st_ino, floor);
-            Measure(display, program, root, "TAVO_ZEL9 Rinda", folder.st_ino, ours);
+        for (Station* station : {&busy, &empty}) {
+            Timings& ours = station->ours;
+            Timings& floor = station->floorTimings;
+            const size_t before = ours.ready.size(), floorBefore = floor.ready.size();
+            if (run % 2 == 0) {
+                Measure(display, station->program, root, "TAVO_ZEL9 Rinda", station->ino, ours);
+                Measure(display, station->floor, root, "minimal frame", station->ino, floor);
+            } else {
+                Measure(display, station->floor, root, "minimal frame", station->ino, floor);
+                Measure(display, station->program, root, "TAVO_ZEL9 Rinda", station->ino, ours);
+            }
+            if (ours.ready.size() == before || floor.ready.size() == floorBefore) {
+                std::fprintf(stderr, "a window never appeared or its folder was never watched\n");
+                return 1;
+            }
+            station->readyRatios.push_back(ours.ready.back() / floor.ready.back());
+            station->mappedRatios.push_back(ours.mapped.back() / floor.mapped.back());
         }
-        if (ours.ready.size() == before || floor.ready.size() == floorBefore) {
-            std::fprintf(stderr, "a window never appeared or its folder was never watched\n");
-            return 1;
-        }
-        readyRatios.push_back(ours.ready.back() / floor.ready.back());
-        mappedRatios.push_back(ours.mapped.back() / floor.mapped.back());
     }
     const std::string of = " (median of " + std::to_string(kRuns) + ")";
-    bench::Report("start to main window mapped, 1000+1000 files" + of, bench::Median(ours.mapped),
-                  "ms");
-    bench::Report("start to window shown, listed and watching" + of, bench::Median(ours.ready),
-                  "ms");
-    bench::Report("start to window shown, listed and watching, slowest of " +
-                      std::to_string(kRuns),
-                  *std::max_element(ours.ready.begin(), ours.ready.end()), "ms");
-    bench::Report("floor: frame mapped, same folder listed into a list" + of,
-                  bench::Median(floor.mapped), "ms");
-    bench::Report("floor: the same, and watching the folder" + of, bench::Median(floor.ready),
-                  "ms");
-    bench::Report("main window mapped / floor's frame mapped, median of the pairs",
-                  bench::Median(mappedRatios), "x");
-    bench::Limits limits;
-    limits.AtMost("shown, listed and watching / floor, median of the pairs",
-                  bench::Median(readyRatios), "x", kReadyToFloor, kReadySetFrom);
-    bench::Report("peak memory of the running program", ours.peakKiB / 1024.0, "MiB");
-    bench::Report("peak memory of the floor program", floor.peakKiB / 1024.0, "MiB");
+    for (const Station* station : {&busy, &empty}) {
+        const bool full = station == &busy;
+        const Timings& ours = station->ours;
+        const Timings& floor = station->floorTimings;
+        const std::string folder = full ? "1000+1000 files: " : "empty folder: ";
+        bench::Report(folder + "start to main window mapped" + of, bench::Median(ours.mapped),
+                      "ms");
+        bench::Report(folder + "start to shown, listed and watching" + of,
+                      bench::Median(ours.ready), "ms");
+        bench::Report(folder + "the same, slowest of " + std::to_string(kRuns),
+                      *std::max_element(ours.ready.begin(), ours.ready.end()), "ms");
+        bench::Report(folder + "floor: frame mapped" + of, bench::Median(floor.mapped), "ms");
+        bench::Report(folder + "floor: shown, listed and watching" + of,
+                      bench::Median(floor.ready), "ms");
+        bench::Report(folder + "main window mapped / floor's frame mapped",
+                      bench::Median(station->mappedRatios), "x");
+        bench::Report(folder + "shown, listed and watching / floor (no limit)",
+                      bench::Median(station->readyRatios), "x");
+        bench::Report(folder + "peak memory of the running program", ours.peakKiB / 1024.0, "MiB");
+        bench::Report(folder + "peak memory of the floor program", floor.peakKiB / 1024.0, "MiB");
+    }
 
     std::system(("rm -rf '" + root + "'").c_str());
     XCloseDisplay(display);
-    return limits.ExitStatus();
+    return 0;
 }

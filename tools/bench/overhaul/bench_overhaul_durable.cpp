@@ -24,10 +24,10 @@ namespace {
 
 // Both flush the file and the folder once; the program's own steps (the lines built and joined,
 // the temporary file made empty first) must stay small beside what the flushes cost. One flush
-// more adds about a third to a half.
+// more adds about a fifth to a half.
 const double kDurableToFloor = 1.3;
-const char* const kDurableSetFrom = "clean runs 0.00-0.00";
-const int kPairs = 300;
+const char* const kDurableSetFrom = "clean 1.07-1.23 in 9 loaded runs; one fsync more 1.42-1.45";
+const int kPairs = 1000;
 
 // One results file written the program's way; false when a step failed.
 bool WriteDurably(const wxFileName& destination, const DeviceInfo& device,
@@ -101,15 +101,15 @@ int main()
                 static_cast<const char*>(exchange.utf8_str()));
     bench::Limits limits;
     limits.AtMost("results files not written", failed, "", 0);
-    bench::Report("results file written durably (median of 300)", durable, "ms");
-    bench::Report("floor: the same steps, plain system calls (median of 300)", floor, "ms");
-    bench::Report("the same steps without the two flushes (median of 100)", plainTimes[0], "ms");
+    bench::Report("results file written durably (median of 1000)", durable, "ms");
+    bench::Report("floor: the same steps, plain system calls (median of 1000)", floor, "ms");
+    bench::Report("the same steps without the two flushes (median of 333)", plainTimes[0], "ms");
     std::vector<double> sorted = ratios;
     std::sort(sorted.begin(), sorted.end());
     bench::Report("written durably / floor, quarter of the pairs below", sorted[kPairs / 4], "x");
     bench::Report("written durably / floor, quarter of the pairs above",
                   sorted[kPairs - 1 - kPairs / 4], "x");
-    limits.AtMost("written durably / floor, median of 300 pairs", bench::Median(ratios), "x",
+    limits.AtMost("written durably / floor, median of 1000 pairs", bench::Median(ratios), "x",
                   kDurableToFloor, kDurableSetFrom);
     wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
     return limits.ExitStatus();

@@ -40,7 +40,7 @@ namespace {
 // the replies) is small beside the poll intervals and the line's speed; under load the windows
 // take longer. The limit catches a tenth more, some 650 ms an overhaul.
 const double kOverhaulToPeer = 1.1;
-const char* const kOverhaulSetFrom = "clean 0.99-1.05 in 6 loaded runs";
+const char* const kOverhaulSetFrom = "clean 0.99-1.05 in 7 loaded runs";
 const int kPacedOverhauls = 3;
 // Overhauls in a row, and after how many the memory in use is taken as settled.
 const int kInARow = 600;
@@ -48,7 +48,7 @@ const int kSettled = 100;
 // Memory in use that the overhauls after the settled ones may add in all: far less than a
 // kilobyte an overhaul.
 const double kHeapGrowthKiB = 64;
-const char* const kHeapSetFrom = "clean 0-2 KiB in 6 loaded runs; 1 KiB leaked each 508 KiB";
+const char* const kHeapSetFrom = "clean 0-2 KiB in 7 loaded runs; 1 KiB leaked each 508 KiB";
 
 // The operator: OK in the report dialog, OK in any box.
 class Operator : public wxModalDialogHook {

@@ -26,7 +26,7 @@ namespace {
 // the temporary file made empty first) must stay small beside what the flushes cost. One flush
 // more adds about a fifth to a half.
 const double kDurableToFloor = 1.3;
-const char* const kDurableSetFrom = "clean 1.07-1.23 in 9 loaded runs; one fsync more 1.42-1.45";
+const char* const kDurableSetFrom = "clean 1.07-1.23 in 10 loaded runs; one fsync more 1.42-1.45";
 const int kPairs = 1000;
 
 // One results file written the program's way; false when a step failed.

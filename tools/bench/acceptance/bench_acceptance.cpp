@@ -34,14 +34,15 @@ const int kFiles = 10000;
 // clean runs on a loaded machine and below a file read once more at load (1.69 and 1.30) or
 // validated twice (about 1.9); a load a quarter slower gives 1.13-1.21 against wxTextFile.
 const double kLoadToPeer = 1.1;
-const char* const kLoadSetFrom = "clean 0.90-0.97 in 7 loaded runs; read twice 1.69";
+const char* const kLoadSetFrom = "clean 0.89-0.97 in 12 loaded runs; read twice 1.69";
 const double kValidateToPeer = 1.25;
-const char* const kValidateSetFrom = "clean 1.10-1.16 in 7 loaded runs; read twice 1.30";
+const char* const kValidateSetFrom = "clean 1.09-1.16 in 12 loaded runs; read twice 1.30";
 // Memory that 9,000 more files may add: about 110 bytes a file, so a leak of even one small
 // string a file shows. The allocator's own share, with the peers' allocations between the
 // validations, is some 200 KiB, the same in every run.
 const double kGrowthKiB = 1024;
-const char* const kGrowthSetFrom = "clean 204-208 KiB in 7 loaded runs; 1 KiB leaked a file ~9 MiB";
+const char* const kGrowthSetFrom =
+    "clean 204-208 KiB in 12 loaded runs; 1 KiB leaked a file 9.4 MiB";
 
 std::string ReadAll(const char* path)
 {
@@ -90,8 +91,8 @@ int main(int argc, char** argv)
     std::vector<double> loadRatios, validateRatios;
     // Room for every figure beforehand, its pages touched: a growing vector would count as the
     // validation's growth.
-    for (std::vector<double>* v :
-         {&times, &loadTimes, &floorTimes, &peerTimes, &linePeerTimes, &loadRatios, &validateRatios}) {
+    for (std::vector<double>* v : {&times, &loadTimes, &floorTimes, &peerTimes, &linePeerTimes,
+                                   &loadRatios, &validateRatios}) {
         v->resize(kFiles);
         v->clear();
     }

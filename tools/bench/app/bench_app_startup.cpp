@@ -219,8 +219,8 @@ int main()
         bench::Report(folder + "the same, slowest of " + std::to_string(kRuns),
                       *std::max_element(ours.ready.begin(), ours.ready.end()), "ms");
         bench::Report(folder + "floor: frame mapped" + of, bench::Median(floor.mapped), "ms");
-        bench::Report(folder + "floor: shown, listed and watching" + of,
-                      bench::Median(floor.ready), "ms");
+        bench::Report(folder + "floor: shown, listed and watching" + of, bench::Median(floor.ready),
+                      "ms");
         bench::Report(folder + "main window mapped / floor's frame mapped",
                       bench::Median(station->mappedRatios), "x");
         bench::Report(folder + "shown, listed and watching / floor (no limit)",

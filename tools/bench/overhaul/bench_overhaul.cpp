@@ -40,7 +40,7 @@ namespace {
 // the replies) is small beside the poll intervals and the line's speed; under load the windows
 // take longer. The limit catches a tenth more, some 650 ms an overhaul.
 const double kOverhaulToPeer = 1.1;
-const char* const kOverhaulSetFrom = "clean 0.99-1.05 in 7 loaded runs";
+const char* const kOverhaulSetFrom = "clean 0.99-1.05 in 12 loaded runs; 120 ms more a poll 1.13";
 const int kPacedOverhauls = 3;
 // Overhauls in a row, and after how many the memory in use is taken as settled.
 const int kInARow = 600;
@@ -48,7 +48,7 @@ const int kSettled = 100;
 // Memory in use that the overhauls after the settled ones may add in all: far less than a
 // kilobyte an overhaul.
 const double kHeapGrowthKiB = 64;
-const char* const kHeapSetFrom = "clean 0-2 KiB in 7 loaded runs; 1 KiB leaked each 508 KiB";
+const char* const kHeapSetFrom = "clean 0-2 KiB in 12 loaded runs; 1 KiB leaked each 508 KiB";
 
 // The operator: OK in the report dialog, OK in any box.
 class Operator : public wxModalDialogHook {
@@ -138,8 +138,8 @@ double RunPeer(const std::string& link, const std::vector<testersim::ReceivedFra
     }
     if (fd >= 0)
         close(fd);
-    ok = ok && bench::WriteDurablyBare(station.root + "/peer.tmp", station.far, station.root,
-                                       written);
+    ok = ok &&
+         bench::WriteDurablyBare(station.root + "/peer.tmp", station.far, station.root, written);
     std::remove(station.far.c_str());
     return ok ? bench::NowMs() - t0 : -1;
 }
@@ -251,8 +251,8 @@ int main(int argc, char** argv)
     }
     const double perByte = 10.0 * 1000.0 / 9600.0;  // 8N1: ten bits a byte
     const double durableFloor = bench::Median(floorWrites);
-    const double least = (rounds + 1) * frmMeasurement::PollIntervalMs() + replyBytes * perByte +
-                         durableFloor;
+    const double least =
+        (rounds + 1) * frmMeasurement::PollIntervalMs() + replyBytes * perByte + durableFloor;
     bench::Report("one overhaul at 9600 baud, 5 polls measuring (median of 3)",
                   bench::Median(times), "ms");
     bench::Report("peer: its frames and its file, plain system calls (median of 3)",
@@ -296,16 +296,16 @@ int main(int argc, char** argv)
     const int fdsLast = bench::OpenDescriptors();
     const int threadsLast = bench::Threads();
     const std::string row = std::to_string(kInARow) + " overhauls: ";
-    limits.AtMost(row + "failed", failed, "", 0);
+    limits.AtMost(row + "failed", failed, "", 0, "a count: none fails");
     bench::Report(row + "resident memory growth after the first", growthMiB, "MiB");
     limits.AtMost(row + "memory in use added by the last " + std::to_string(kInARow - kSettled),
                   heapGrowth, "KiB", kHeapGrowthKiB, kHeapSetFrom);
     bench::Report(row + "open descriptors after the first", fds, "");
-    limits.AtMost(row + "open descriptors gained or lost by the last", std::abs(fdsLast - fds),
-                  "", 0);
+    limits.AtMost(row + "open descriptors gained or lost by the last", std::abs(fdsLast - fds), "",
+                  0, "a count: clean 0 in 12 loaded runs");
     bench::Report(row + "threads after the first", threads, "");
     limits.AtMost(row + "threads gained or lost by the last", std::abs(threadsLast - threads), "",
-                  0);
+                  0, "a count: clean 0 in 12 loaded runs");
 
     kill(simulator, SIGTERM);
     waitpid(simulator, nullptr, 0);

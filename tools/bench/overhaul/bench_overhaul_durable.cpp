@@ -26,7 +26,7 @@ namespace {
 // the temporary file made empty first) must stay small beside what the flushes cost. One flush
 // more adds about a fifth to a half.
 const double kDurableToFloor = 1.3;
-const char* const kDurableSetFrom = "clean 1.07-1.23 in 10 loaded runs; one fsync more 1.42-1.45";
+const char* const kDurableSetFrom = "clean 1.03-1.23 in 15 loaded runs; one fsync more 1.42-1.45";
 const int kPairs = 1000;
 
 // One results file written the program's way; false when a step failed.
@@ -84,9 +84,9 @@ int main()
     const std::vector<double> ratios = bench::PairedRatios(
         kPairs, [&] { failed += !WriteDurably(destination, device, results); },
         [&] {
-            floorFailed += !bench::WriteDurablyBare(floorTemporary,
-                                                    destination.GetFullPath().utf8_string(),
-                                                    exchange.utf8_string(), bytes);
+            floorFailed +=
+                !bench::WriteDurablyBare(floorTemporary, destination.GetFullPath().utf8_string(),
+                                         exchange.utf8_string(), bytes);
         },
         &durableTimes, &floorTimes);
     const std::vector<double> plainTimes = bench::MediansInTurns(
@@ -100,7 +100,7 @@ int main()
     std::printf("results file of %zu bytes in %s\n", bytes.size(),
                 static_cast<const char*>(exchange.utf8_str()));
     bench::Limits limits;
-    limits.AtMost("results files not written", failed, "", 0);
+    limits.AtMost("results files not written", failed, "", 0, "a count: none fails");
     bench::Report("results file written durably (median of 1000)", durable, "ms");
     bench::Report("floor: the same steps, plain system calls (median of 1000)", floor, "ms");
     bench::Report("the same steps without the two flushes (median of 333)", plainTimes[0], "ms");

@@ -11,6 +11,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <malloc.h>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -50,6 +52,15 @@ inline long CurrentRssKiB()
         std::fclose(f);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Bytes the allocator has handed out and not had back, in KiB (every arena, mapped blocks
+// included). Unlike the resident size it does not move with pages the allocator keeps or returns,
+// so a small leak shows over a few hundred repetitions.
+inline double HeapInUseKiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return (info.uordblks + info.hblkhd) / 1024.0;
 }
 
 // Open descriptors of this process (from /proc).
@@ -111,6 +122,25 @@ inline size_t ReadFileBytes(const char* path, std::string& bytes)
     return bytes.size();
 }
 
+// Writes the frame and reads until the reply's ETX, with plain system calls; false when no whole
+// reply came within a second.
+inline bool BareRoundTrip(int fd, const std::string& frame)
+{
+    if (::write(fd, frame.data(), frame.size()) != ssize_t(frame.size()))
+        return false;
+    char buffer[512];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0)
+            return false;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        if (std::string(buffer, size_t(n)).find('\x03') != std::string::npos)
+            return true;
+    }
+}
+
 // The least a durable write of a file can cost: the program's steps (a temporary file written
 // and flushed, renamed over the destination, the destination's folder flushed) with plain system
 // calls. False when a step failed.
@@ -148,6 +178,33 @@ inline std::vector<double> MediansInTurns(int runs, const std::vector<std::funct
     return medians;
 }
 
+// Ratios of `runs` pairs of timed calls, ours against its floor or peer: each pair's two calls
+// follow each other, in turns ours first and the other first, so a slow stretch of the machine
+// or of the disk falls on both calls of a pair and leaves its ratio alone. The median of the
+// ratios is the figure to hold; the times of each side go to `ourTimes` and `otherTimes`.
+inline std::vector<double> PairedRatios(int runs, const std::function<void()>& ours,
+                                        const std::function<void()>& other,
+                                        std::vector<double>* ourTimes = nullptr,
+                                        std::vector<double>* otherTimes = nullptr)
+{
+    std::vector<double> ratios;
+    for (int i = 0; i < runs; ++i) {
+        double t[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const bool oursNow = (k == 0) == (i % 2 == 0);
+            const double t0 = NowMs();
+            (oursNow ? ours : other)();
+            t[oursNow ? 0 : 1] = NowMs() - t0;
+        }
+        if (ourTimes)
+            ourTimes->push_back(t[0]);
+        if (otherTimes)
+            otherTimes->push_back(t[1]);
+        ratios.push_back(t[1] > 0 ? t[0] / t[1] : HUGE_VAL);
+    }
+    return ratios;
+}
+
 inline void Report(const std::string& what, double value, const std::string& unit)
 {
     std::printf("%-60s %12.3f %s\n", what.c_str(), value, unit.c_str());
@@ -159,15 +216,18 @@ inline void ReportRatio(const std::string& what, double ours, double other)
     Report(what, other > 0 ? ours / other : 0, "x");
 }
 
-// The limits a benchmark holds. A limit is printed only from here, beside its figure, so every
-// limit printed is one that is held: a missed one adds a line "LIMIT MISSED: ...", and the run's
-// exit status says whether any was missed.
+// The limits a benchmark holds. A limit is printed only from here, beside its figure and what it
+// was set from (the figure's spread over clean runs on a loaded machine), so every limit printed
+// is one that is held: a missed one adds a line "LIMIT MISSED: ...", and the run's exit status
+// says whether any was missed.
 class Limits {
 public:
     // A figure that may be at most `limit`.
-    void AtMost(const std::string& what, double value, const std::string& unit, double limit)
+    void AtMost(const std::string& what, double value, const std::string& unit, double limit,
+                const std::string& setFrom = "")
     {
-        std::printf("%-60s %12.3f %s   limit: <= %g\n", what.c_str(), value, unit.c_str(), limit);
+        std::printf("%-60s %12.3f %s   limit: <= %g%s\n", what.c_str(), value, unit.c_str(), limit,
+                    setFrom.empty() ? "" : ("   set from: " + setFrom).c_str());
         char missed[64];
         std::snprintf(missed, sizeof missed, " (%.3f, more than %g)", value, limit);
         Check(value <= limit, what + missed);
@@ -175,9 +235,10 @@ public:
 
     // A ratio of two figures of the same run, ours against a floor or a peer; a floor that
     // measured nothing misses it.
-    void RatioAtMost(const std::string& what, double ours, double other, double limit)
+    void RatioAtMost(const std::string& what, double ours, double other, double limit,
+                     const std::string& setFrom = "")
     {
-        AtMost(what, other > 0 ? ours / other : HUGE_VAL, "x", limit);
+        AtMost(what, other > 0 ? ours / other : HUGE_VAL, "x", limit, setFrom);
     }
 
     void Check(bool met, const std::string& what)

@@ -20,6 +20,10 @@ run_under_display() {
 }
 
 # A benchmark that misses its limits exits non-zero: the others still run, and so does this.
+# Everything they print is kept, so the missed limits can be named again at the end.
+printed=$(mktemp)
+trap 'rm -f "$printed"' EXIT
+exec > >(tee "$printed")
 selected=("$@")
 missed=()
 for dir in "$root"/tools/bench/*/; do
@@ -35,6 +39,8 @@ for dir in "$root"/tools/bench/*/; do
   fi
 done
 if [ ${#missed[@]} -gt 0 ]; then
+  lines=$(grep '^LIMIT MISSED' "$printed" || true)
+  [ -z "$lines" ] || echo "$lines"
   echo "benchmarks that failed or missed a limit: ${missed[*]}"
   exit 1
 fi

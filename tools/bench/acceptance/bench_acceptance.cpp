@@ -1,9 +1,13 @@
 // Validating acceptance files as the main window does at Execute: construct (which loads),
 // then Validate. A typical heavy-bus file, 10,000 distinct files on disk. Against its floor
-// (reading the file's bytes with plain system calls) and its peer (parsing the same file with
-// the framework's wxFileConfig over a file stream), taken in turns a thousand files at a time so
-// a change of the machine's load falls on all three. Resident memory must not grow with the
-// number of files validated.
+// (reading the file's bytes with plain system calls) and two peers on the same file: the load
+// alone against the framework's wxTextFile reading the lines, and the load with the validation
+// against the framework's wxFileConfig over a file stream. Each file goes through all of them
+// one right after the other, in turns the program first and the peers first, and the medians of
+// the per-file ratios are held, so a change of the machine's load falls on both sides of every
+// ratio. Resident memory must not grow with the number of files validated.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -15,6 +19,7 @@
 #include <wx/fileconf.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/textfile.h>
 #include <wx/wfstream.h>
 
 #include "acceptance/ACCManager.h"
@@ -23,14 +28,21 @@
 namespace {
 
 const int kFiles = 10000;
-const int kBlock = 1000;  // files of one turn
 
-// The peer is the framework's plain INI reading; the validation reads the same file and then
-// checks every line of it, within half as much again.
-const double kValidateToPeer = 1.5;
-// Memory that 9,000 more files may add: less than 30 bytes a file, so a leak of even one small
-// string a file shows; the allocator's own rounding stays well below it.
-const double kGrowthKiB = 256;
+// The load reads the lines as wxTextFile does, decoding them first; the validation then parses
+// the file as wxFileConfig does and checks every line of it. Each limit lies above the spread of
+// clean runs on a loaded machine and below a file read once more at load (1.69 and 1.30) or
+// validated twice (about 1.9); a load a quarter slower gives 1.13-1.21 against wxTextFile.
+const double kLoadToPeer = 1.1;
+const char* const kLoadSetFrom = "clean 0.89-0.97 in 12 loaded runs; read twice 1.69";
+const double kValidateToPeer = 1.25;
+const char* const kValidateSetFrom = "clean 1.09-1.16 in 12 loaded runs; read twice 1.30";
+// Memory that 9,000 more files may add: about 110 bytes a file, so a leak of even one small
+// string a file shows. The allocator's own share, with the peers' allocations between the
+// validations, is some 200 KiB, the same in every run.
+const double kGrowthKiB = 1024;
+const char* const kGrowthSetFrom =
+    "clean 204-208 KiB in 12 loaded runs; 1 KiB leaked a file 9.4 MiB";
 
 std::string ReadAll(const char* path)
 {
@@ -75,52 +87,73 @@ int main(int argc, char** argv)
         paths.push_back(path);
     }
 
-    std::vector<double> times, floorTimes, peerTimes;
-    times.reserve(kFiles);
-    floorTimes.reserve(kFiles);
-    peerTimes.reserve(kFiles);
+    std::vector<double> times, loadTimes, floorTimes, peerTimes, linePeerTimes;
+    std::vector<double> loadRatios, validateRatios;
+    // Room for every figure beforehand, its pages touched: a growing vector would count as the
+    // validation's growth.
+    for (std::vector<double>* v : {&times, &loadTimes, &floorTimes, &peerTimes, &linePeerTimes,
+                                   &loadRatios, &validateRatios}) {
+        v->resize(kFiles);
+        v->clear();
+    }
     long rssAfter1000 = 0;
     int invalid = 0;
     wxString firstError;
     double wall = 0, cpu = 0;
     size_t sink = 0;
     std::string bytes;
-    for (int first = 0; first < kFiles; first += kBlock) {
-        const double cpuStart = bench::ThreadCpuMs();
-        const double wallStart = bench::NowMs();
-        for (int i = first; i < first + kBlock; ++i) {
+    for (int i = 0; i < kFiles; ++i) {
+        double load = 0, validated = 0, peer = 0, linePeer = 0;
+        const auto ours = [&] {
+            const double cpuStart = bench::ThreadCpuMs();
             const double start = bench::NowMs();
-            {
-                ACCManager manager(paths[i]);
-                wxString error;
-                if (!manager.m_loaded || !manager.Validate(error)) {
-                    if (!invalid++)
-                        firstError = manager.m_lastError;
-                }
+            ACCManager manager(paths[i]);
+            load = bench::NowMs() - start;
+            wxString error;
+            if (!manager.m_loaded || !manager.Validate(error)) {
+                if (!invalid++)
+                    firstError = manager.m_lastError;
             }
-            times.push_back(bench::NowMs() - start);
-        }
-        wall += bench::NowMs() - wallStart;
-        cpu += bench::ThreadCpuMs() - cpuStart;
-
-        for (int i = first; i < first + kBlock; ++i) {
-            const double start = bench::NowMs();
-            sink += bench::ReadFileBytes(paths[i].fn_str(), bytes);
-            floorTimes.push_back(bench::NowMs() - start);
-        }
-        wxLogNull quiet;
-        for (int i = first; i < first + kBlock; ++i) {
-            const double start = bench::NowMs();
+            validated = bench::NowMs() - start;
+            cpu += bench::ThreadCpuMs() - cpuStart;
+        };
+        const auto peers = [&] {
+            wxLogNull quiet;
+            double start = bench::NowMs();
+            {
+                wxTextFile lines;
+                lines.Open(paths[i]);
+                sink += lines.GetLineCount();
+            }
+            linePeer = bench::NowMs() - start;
+            start = bench::NowMs();
             {
                 wxFileInputStream stream(paths[i]);
                 wxFileConfig config(stream);
                 sink += config.GetNumberOfGroups();
             }
-            peerTimes.push_back(bench::NowMs() - start);
+            peer = bench::NowMs() - start;
+        };
+        if (i % 2 == 0) {
+            ours();
+            peers();
+        } else {
+            peers();
+            ours();
         }
-        // Taken after the floor and the peer as well, as at the end, so only the validation's
+        const double start = bench::NowMs();
+        sink += bench::ReadFileBytes(paths[i].fn_str(), bytes);
+        floorTimes.push_back(bench::NowMs() - start);
+        times.push_back(validated);
+        loadTimes.push_back(load);
+        peerTimes.push_back(peer);
+        linePeerTimes.push_back(linePeer);
+        loadRatios.push_back(linePeer > 0 ? load / linePeer : HUGE_VAL);
+        validateRatios.push_back(peer > 0 ? validated / peer : HUGE_VAL);
+        wall += validated;
+        // Taken after the floor and the peers as well, as at the end, so only the validation's
         // own growth tells.
-        if (first == 0)
+        if (i == 999)
             rssAfter1000 = bench::CurrentRssKiB();
     }
     const long rssAfterAll = bench::CurrentRssKiB();
@@ -138,18 +171,26 @@ int main(int argc, char** argv)
     bench::Report("  95th percentile per file", sorted[sorted.size() * 95 / 100], "ms");
     bench::Report("  mean per file (wall)", wall / kFiles, "ms");
     bench::Report("  mean per file (CPU)", cpu / kFiles, "ms");
-    const double floor = bench::Median(floorTimes), peer = bench::Median(peerTimes);
+    bench::Report("  of which the load (constructor), median per file", bench::Median(loadTimes),
+                  "ms");
+    const double floor = bench::Median(floorTimes);
     bench::Report("floor: read the file's bytes, median per file", floor, "ms");
-    bench::Report("peer: wxFileConfig over a file stream, median per file", peer, "ms");
+    bench::Report("peer: wxTextFile reading the lines, median per file",
+                  bench::Median(linePeerTimes), "ms");
+    bench::Report("peer: wxFileConfig over a file stream, median per file",
+                  bench::Median(peerTimes), "ms");
     bench::ReportRatio("load + Validate / floor", bench::Median(times), floor);
     bench::Limits limits;
-    limits.RatioAtMost("load + Validate / peer", bench::Median(times), peer, kValidateToPeer);
+    limits.AtMost("load / wxTextFile, median of the per-file ratios", bench::Median(loadRatios),
+                  "x", kLoadToPeer, kLoadSetFrom);
+    limits.AtMost("load + Validate / wxFileConfig, median of the per-file ratios",
+                  bench::Median(validateRatios), "x", kValidateToPeer, kValidateSetFrom);
     if (sink == 0)
         std::fprintf(stderr, "the floor and the peer read nothing\n");
     bench::Report("resident memory after 1,000 files", rssAfter1000 / 1024.0, "MiB");
     bench::Report("resident memory after 10,000 files", rssAfterAll / 1024.0, "MiB");
     limits.AtMost("resident memory growth from 1,000 to 10,000 files",
-                  double(rssAfterAll - rssAfter1000), "KiB", kGrowthKiB);
+                  double(rssAfterAll - rssAfter1000), "KiB", kGrowthKiB, kGrowthSetFrom);
     bench::Report("peak resident memory", bench::PeakRssKiB() / 1024.0, "MiB");
     return limits.ExitStatus();
 }

@@ -31,6 +31,8 @@ const int kRuns = 25;
 // The peer reads the same values without a list to show them in: the re-scan, list included,
 // must still cost no more.
 const double kRescanToPeer = 1;
+const char* const kRescanSetFrom =
+    "kept; clean 0.61-0.94 in 5 loaded runs, rows rewritten 2.16, files read twice 1.22";
 
 // A pending file's name: this year's two digits, six characters, ".ACC" in any case.
 bool IsPending(const char* name, const std::string& year)
@@ -132,8 +134,9 @@ int main(int argc, char** argv)
     bench::Report("  of which finding and reading the files (median of 25)", files, "ms");
     bench::Limits limits;
     bench::ReportRatio("re-scan / floor", rescan, floor);
-    limits.RatioAtMost("re-scan / peer", rescan, peer, kRescanToPeer);
-    limits.RatioAtMost("re-scan after a change / peer", changed, peer, kRescanToPeer);
+    limits.RatioAtMost("re-scan / peer", rescan, peer, kRescanToPeer, kRescanSetFrom);
+    limits.RatioAtMost("re-scan after a change / peer", changed, peer, kRescanToPeer,
+                       kRescanSetFrom);
     bench::ReportRatio("re-scan's file work / floor", files, floor);
     bench::ReportRatio("re-scan's file work / peer", files, peer);
     bench::Report("peak memory of this process after the re-scans", peakAfter / 1024.0, "MiB");

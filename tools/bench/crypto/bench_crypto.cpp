@@ -2,9 +2,11 @@
 // RSA-1024 CRT signatures per second. Prints one "name value" line per figure so run.sh can set
 // them beside openssl's.
 //
-// Usage: bench_crypto KEY_FOLDER   (a folder with private.xml of a 1024-bit key)
+// Usage: bench_crypto KEY_FOLDER [sha|aes|rsa]   (a folder with private.xml of a 1024-bit key;
+// with a figure's name, only that figure)
 
 #include <cstdio>
+#include <string>
 #include <vector>
 #include <wx/init.h>
 
@@ -46,29 +48,38 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    const std::string only = argc > 2 ? argv[2] : "";
+    const auto wanted = [&](const char* figure) { return only.empty() || only == figure; };
+
     std::vector<uint8_t> buffer(1 << 20);
     for (size_t i = 0; i < buffer.size(); ++i)
         buffer[i] = static_cast<uint8_t>(i * 167 + 13);
 
     volatile uint8_t sink = 0;
-    const double shaPerSecond = PerSecond([&] {
-        SHA256 sha;
-        sha.Update(buffer.data(), static_cast<int>(buffer.size()));
-        uint8_t digest[32];
-        sha.Final(digest);
-        sink = sink ^ digest[0];
-    });
-    std::printf("sha256_bytes_per_s %.0f\n", shaPerSecond * buffer.size());
+    if (wanted("sha")) {
+        const double shaPerSecond = PerSecond([&] {
+            SHA256 sha;
+            sha.Update(buffer.data(), static_cast<int>(buffer.size()));
+            uint8_t digest[32];
+            sha.Final(digest);
+            sink = sink ^ digest[0];
+        });
+        std::printf("sha256_bytes_per_s %.0f\n", shaPerSecond * buffer.size());
+    }
 
     const uint8_t key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     const uint8_t iv[16] = {};
     AES aes;
     aes.SetKey(key, 128);
     aes.SetIV(iv);
-    const double aesPerSecond = PerSecond([&] {
-        aes.DecryptCBC(buffer.data(), buffer.data(), buffer.size());
-    });
-    std::printf("aes128cbc_decrypt_bytes_per_s %.0f\n", aesPerSecond * buffer.size());
+    if (wanted("aes")) {
+        const double aesPerSecond = PerSecond([&] {
+            aes.DecryptCBC(buffer.data(), buffer.data(), buffer.size());
+        });
+        std::printf("aes128cbc_decrypt_bytes_per_s %.0f\n", aesPerSecond * buffer.size());
+    }
+    if (!wanted("rsa"))
+        return 0;
 
     RSA1024 rsa;
     if (!bench::LoadSigningKey(wxString::FromUTF8(argv[1]), rsa)) {

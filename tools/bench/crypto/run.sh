@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Our crypto throughput beside openssl's on this machine, with the ratio to each limit. Both sides
-# are measured in CPU time, in turns, one round on each CPU this script may use (at most eight),
-# both sides of a round on the same CPU; the best figure of each side is compared. On a shared
-# machine a CPU whose core is busy with work outside this system slows our table-driven AES to a
-# third while openssl's AES, which looks nothing up in tables, hardly notices; a median would
-# follow whichever CPUs happened to be busy, the best of the rounds is what the machine allows
-# each side. A missed limit prints "LIMIT MISSED: ..." and the exit status is then 1.
+# are measured in CPU time, one round on each CPU this script may use (at most eight), both sides
+# of a round on the same CPU, one figure right after the other's (in turns ours first and
+# openssl's first), so what else that CPU's core does at the moment falls on both. Each round
+# gives a ratio per figure; the median of the rounds' ratios is held, beside the lowest and
+# highest. AES is the exception: on a machine whose CPUs share their cores with other work (a
+# virtual machine's, for one), our table-driven AES runs at a third of its speed on the CPUs whose
+# core is busy, round after round, while openssl's AES, which looks nothing up in tables, runs as
+# fast on each; how many CPUs are so slowed changes from hour to hour, and the median with it. Its
+# highest round's ratio is held: the pair on the CPU that is least disturbed.
+# A missed limit prints "LIMIT MISSED: ..." and the exit status is then 1.
 # Expects BENCH_BIN_DIR (set by tools/bench/run.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,41 +46,54 @@ ssl_rsa() {
 
 # One line a figure and round: "name ours openssl".
 samples=$(
+  round=0
   for cpu in "${cpus[@]}"; do
+    round=$((round + 1))
     (
       taskset -pc "$cpu" "$BASHPID" >/dev/null  # this round and all it starts
-      ours=$("$bin" "$root/tests/fixtures/crypto/rsa1024") || exit 1
-      our() { awk -v k="$1" '$1 == k { print $2 }' <<<"$ours"; }
-      echo "sha $(our sha256_bytes_per_s) $(ssl_sha)"
-      echo "aes $(our aes128cbc_decrypt_bytes_per_s) $(ssl_aes)"
-      echo "rsa $(our rsa1024_sign_per_s) $(ssl_rsa)"
+      for figure in sha aes rsa; do
+        if [ $((round % 2)) = 1 ]; then
+          ours=$("$bin" "$root/tests/fixtures/crypto/rsa1024" "$figure") || exit 1
+          theirs=$("ssl_$figure")
+        else
+          theirs=$("ssl_$figure")
+          ours=$("$bin" "$root/tests/fixtures/crypto/rsa1024" "$figure") || exit 1
+        fi
+        echo "$figure $(awk '{ print $2 }' <<<"$ours") $theirs"
+      done
     ) || exit 1
   done
 )
 
-best() {  # of the numbers on stdin
-  sort -g | tail -n 1
-}
-
 missed=0
-row() {  # key, name, unit scale, unit, limit
-  local o s
-  o=$(awk -v k="$1" '$1 == k { print $2 }' <<<"$samples" | best)
-  s=$(awk -v k="$1" '$1 == k { print $3 }' <<<"$samples" | best)
-  awk -v n="$2" -v o="$o" -v s="$s" -v d="$3" -v u="$4" -v t="$5" 'BEGIN {
-    r = s > 0 ? o / s : 0
-    printf "%-32s ours %10.1f %-6s openssl %10.1f %-6s ratio %5.2f  limit >= %.1f\n",
-           n, o / d, u, s / d, u, r, t
-    if (r < t) {
-      printf "LIMIT MISSED: %s, ours / openssl %.2f, less than %.1f\n", n, r, t
-      exit 1
+row() {  # key, name, unit scale, unit, limit, what the limit was set from, median|highest
+  awk -v k="$1" -v n="$2" -v d="$3" -v u="$4" -v t="$5" -v from="$6" -v held="$7" '
+    function median(a, m,   i, j, x) {  # sorts a[1..m] in place
+      for (i = 2; i <= m; i++) {
+        x = a[i]
+        for (j = i - 1; j > 0 && a[j] > x; j--) a[j + 1] = a[j]
+        a[j + 1] = x
+      }
+      return m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
     }
-  }' || missed=1
+    $1 == k { m++; o[m] = $2; s[m] = $3; r[m] = $3 > 0 ? $2 / $3 : 0 }
+    END {
+      mo = median(o, m); ms = median(s, m); mr = median(r, m)
+      h = held == "highest" ? r[m] : mr
+      printf "%-28s ours %8.1f %-4s openssl %8.1f %-4s ratio median %4.2f (rounds %.2f-%.2f)" \
+             "  %s %.2f  limit >= %.2f  set from: %s\n", n, mo / d, u, ms / d, u, mr, r[1], r[m],
+             held, h, t, from
+      if (m == 0 || h < t) {
+        printf "LIMIT MISSED: %s, ours / openssl (%s of the rounds) %.2f, less than %.2f\n",
+               n, held, h, t
+        exit 1
+      }
+    }' <<<"$samples" || missed=1
 }
 
 echo "SHA-256 vs $sha_label; AES vs -evp aes-128-cbc -decrypt without AES-NI;" \
-  "RSA vs openssl speed rsa1024; best of ${#cpus[@]} rounds, one CPU each"
-row sha "SHA-256, 1 MiB buffers" 1e6 "MB/s" 0.5
-row aes "AES-128-CBC decrypt, 1 MiB" 1e6 "MB/s" 0.3
-row rsa "RSA-1024 CRT sign" 1 "/s" 0.2
+  "RSA vs openssl speed rsa1024; medians of ${#cpus[@]} rounds, one CPU each"
+row sha "SHA-256, 1 MiB buffers" 1e6 "MB/s" 0.6 "clean 0.85-0.95 in 10 loaded runs, 2x slower 0.44" median
+row aes "AES-128-CBC decrypt, 1 MiB" 1e6 "MB/s" 0.55 "clean 0.76-0.82 in 10 loaded runs, 2x slower 0.42" highest
+row rsa "RSA-1024 CRT sign" 1 "/s" 0.2 "clean 0.27-0.30 in 10 loaded runs, 2x slower 0.14" median
 exit "$missed"

@@ -33,6 +33,7 @@ const int kOpensslRounds = 30;
 // Reading the key, building the lines and encoding the signature may together cost as much again
 // as the signature itself, not more.
 const double kSignedToSignature = 2.0;
+const char* const kSignedSetFrom = "kept; clean 1.27-1.32 in 5 loaded runs, signed twice 2.46";
 
 // Runs the program with the arguments, output to /dev/null, without a shell in between.
 bool Run(std::vector<std::string> args)
@@ -107,7 +108,8 @@ int main(int argc, char** argv)
     bench::Report("second-generation results file built and signed, key read (median)", ourMedian,
                   "ms");
     bench::Report("floor: digest + one signature, key loaded (median)", signatureMedian, "ms");
-    limits.RatioAtMost("built and signed / floor", ourMedian, signatureMedian, kSignedToSignature);
+    limits.RatioAtMost("built and signed / floor", ourMedian, signatureMedian, kSignedToSignature,
+                       kSignedSetFrom);
 
     // The bytes the signature covers, for openssl.
     const wxString dataPath = wxFileName::CreateTempFileName("tavo-bench");

@@ -1,11 +1,20 @@
 // Whole overhauls through the measurement window against the simulated tester:
-// - the software's share of one overhaul at the real line speed (five "ER6" polls), measured
-//   against the least the overhaul can take: the poll intervals, the reply bytes on the line and
-//   the results file written durably with plain system calls (measured in the same run, beside
-//   the overhauls, as the disk's flushes cost what the machine's other work lets them);
-// - 200 overhauls in a row without pacing: memory, descriptors and threads must stay flat.
+// - one overhaul at the real line speed (five "ER6" polls) against its peer, run right after it:
+//   the same frames sent to a second simulated tester at the same speed with plain system calls,
+//   the same poll intervals waited, and the same results file written durably with plain system
+//   calls. Beside it, for reading only, the least an overhaul can take as computed from the poll
+//   intervals, the reply bytes on the line and the durable write (an allowance, not a
+//   measurement);
+// - many overhauls in a row without pacing and with short poll intervals: memory in use,
+//   descriptors and threads must stay flat after the first ones.
 // A missed limit is printed as "LIMIT MISSED: ..." and the exit status is then 1.
+#include <csignal>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,10 +36,19 @@
 
 namespace {
 
-// What the program does beyond the least (eight exchanges, the windows, the checks) may add 2 %.
-const double kOverhaulToLeast = 1.02;
-// Samples of the durable write's floor taken after each paced overhaul.
-const int kFloorWrites = 5;
+// What the program does beyond its peer (the windows, the checks, the signature, a thread taking
+// the replies) is small beside the poll intervals and the line's speed; under load the windows
+// take longer. The limit catches a tenth more, some 650 ms an overhaul.
+const double kOverhaulToPeer = 1.1;
+const char* const kOverhaulSetFrom = "clean 0.99-1.05 in 12 loaded runs; 120 ms more a poll 1.13";
+const int kPacedOverhauls = 3;
+// Overhauls in a row, and after how many the memory in use is taken as settled.
+const int kInARow = 600;
+const int kSettled = 100;
+// Memory in use that the overhauls after the settled ones may add in all: far less than a
+// kilobyte an overhaul.
+const double kHeapGrowthKiB = 64;
+const char* const kHeapSetFrom = "clean 0-2 KiB in 12 loaded runs; 1 KiB leaked each 508 KiB";
 
 // The operator: OK in the report dialog, OK in any box.
 class Operator : public wxModalDialogHook {
@@ -104,6 +122,49 @@ double RunOne(const Station& station, wxEventLoopBase& loop, std::string& writte
     return elapsed;
 }
 
+// The peer of one overhaul: the program's frames of it sent again, in order, to the tester on
+// `link` with plain system calls, each poll after the program's poll interval, then the results
+// file written durably; the time in ms, or -1 when an exchange failed.
+double RunPeer(const std::string& link, const std::vector<testersim::ReceivedFrame>& frames,
+               const Station& station, const std::string& written)
+{
+    const double t0 = bench::NowMs();
+    const int fd = open(link.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    bool ok = fd >= 0;
+    for (size_t i = 0; ok && i < frames.size(); ++i) {
+        if (frames[i].command == "FN")
+            wxMilliSleep(frmMeasurement::PollIntervalMs());
+        ok = bench::BareRoundTrip(fd, frames[i].wire);
+    }
+    if (fd >= 0)
+        close(fd);
+    ok = ok &&
+         bench::WriteDurablyBare(station.root + "/peer.tmp", station.far, station.root, written);
+    std::remove(station.far.c_str());
+    return ok ? bench::NowMs() - t0 : -1;
+}
+
+// The simulated tester as a process of its own, answering at once, linked at `link`; its pid,
+// or -1 when it did not come up within five seconds.
+pid_t StartSimulatorProcess(const std::string& link, const std::string& keys)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        execl(TAVO_TESTER_SIM, TAVO_TESTER_SIM, "--link", link.c_str(), "--keys", keys.c_str(),
+              "--rounds", "0", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    struct stat entry {};
+    for (double t0 = bench::NowMs(); bench::NowMs() - t0 < 5000; wxMilliSleep(10))
+        if (lstat(link.c_str(), &entry) == 0)
+            return pid;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -140,80 +201,114 @@ int main(int argc, char** argv)
     tester.SetKeys(keys);
     tester.SetFinal(testersim::FinalAnswer::Results());
 
-    // At the line's speed: five measuring rounds, then the results. After each overhaul, the
-    // floor of its durable write, with the bytes it wrote.
+    // The peer's tester, in the same state as the program's.
+    testersim::TesterSimulator peerTester;
+    if (!peerTester.StartOnFreePort()) {
+        std::fprintf(stderr, "no simulated tester for the peer\n");
+        return 1;
+    }
+    peerTester.SetKeys(keys);
+    peerTester.SetFinal(testersim::FinalAnswer::Results());
+
+    // At the line's speed: five measuring rounds, then the results. Each overhaul is followed by
+    // its peer, with the frames the overhaul sent and the bytes it wrote.
     const int rounds = 5;
     std::string written;
-    tester.SetPacing(true);
-    tester.SetMeasuringRounds(rounds);
-    std::vector<double> times, floorWrites;
+    for (testersim::TesterSimulator* t : {&tester, &peerTester}) {
+        t->SetPacing(true);
+        t->SetMeasuringRounds(rounds);
+    }
+    std::vector<double> times, peerTimes, ratios, floorWrites;
     double replyBytes = 0, commandBytes = 0;
     bench::Limits limits;
-    int floorFailed = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kPacedOverhauls; ++i) {
         const size_t before = tester.Frames().size();
         const double ms = RunOne(station, loop, written);
         if (ms < 0) {
             std::fprintf(stderr, "the paced overhaul failed\n");
             return 1;
         }
-        times.push_back(ms);
-        for (int w = 0; w < kFloorWrites; ++w) {
-            const double t0 = bench::NowMs();
-            floorFailed += !bench::WriteDurablyBare(station.root + "/floor.tmp", station.far,
-                                                    station.root, written);
-            floorWrites.push_back(bench::NowMs() - t0);
-            std::remove(station.far.c_str());
+        const std::vector<testersim::ReceivedFrame> all = tester.Frames();
+        const std::vector<testersim::ReceivedFrame> frames(all.begin() + before, all.end());
+        const double peer = RunPeer(peerTester.LinkPath(), frames, station, written);
+        if (peer < 0) {
+            std::fprintf(stderr, "the peer's overhaul failed\n");
+            return 1;
         }
+        times.push_back(ms);
+        peerTimes.push_back(peer);
+        ratios.push_back(ms / peer);
+        const double w0 = bench::NowMs();
+        bench::WriteDurablyBare(station.root + "/floor.tmp", station.far, station.root, written);
+        floorWrites.push_back(bench::NowMs() - w0);
+        std::remove(station.far.c_str());
         replyBytes = commandBytes = 0;
-        const std::vector<testersim::ReceivedFrame> frames = tester.Frames();
-        for (size_t f = before; f < frames.size(); ++f) {
-            commandBytes += frames[f].wire.size();
-            if (!frames[f].reply.empty())
-                replyBytes += FrameBytes(frames[f].reply);
+        for (const testersim::ReceivedFrame& frame : frames) {
+            commandBytes += frame.wire.size();
+            if (!frame.reply.empty())
+                replyBytes += FrameBytes(frame.reply);
         }
     }
     const double perByte = 10.0 * 1000.0 / 9600.0;  // 8N1: ten bits a byte
     const double durableFloor = bench::Median(floorWrites);
-    const double minimum = (rounds + 1) * 1000.0 + replyBytes * perByte + durableFloor;
-    const double measured = bench::Median(times);
-    if (floorFailed) {
-        std::fprintf(stderr, "the floor's writes failed %d times\n", floorFailed);
-        return 1;
-    }
-    bench::Report("one overhaul at 9600 baud, 5 polls measuring (median of 3)", measured, "ms");
-    bench::Report("least: 6 poll intervals + reply bytes + durable write", minimum, "ms");
+    const double least =
+        (rounds + 1) * frmMeasurement::PollIntervalMs() + replyBytes * perByte + durableFloor;
+    bench::Report("one overhaul at 9600 baud, 5 polls measuring (median of 3)",
+                  bench::Median(times), "ms");
+    bench::Report("peer: its frames and its file, plain system calls (median of 3)",
+                  bench::Median(peerTimes), "ms");
+    bench::Report("allowance, computed: 6 poll intervals + reply bytes + write", least, "ms");
     bench::Report("  of which reply bytes at 9600 baud", replyBytes * perByte, "ms");
-    bench::Report("  of which the durable write (floor, median of 15)", durableFloor, "ms");
+    bench::Report("  of which the durable write (floor, median of 3)", durableFloor, "ms");
     bench::Report("  command bytes (a real line would add)", commandBytes * perByte, "ms");
-    limits.RatioAtMost("one overhaul / least", measured, minimum, kOverhaulToLeast);
+    bench::ReportRatio("one overhaul / computed allowance (no limit)", bench::Median(times), least);
+    limits.AtMost("one overhaul / peer, median of 3 pairs", bench::Median(ratios), "x",
+                  kOverhaulToPeer, kOverhaulSetFrom);
 
-    // Without pacing or measuring rounds: 200 overhauls in a row.
-    tester.SetPacing(false);
-    tester.SetMeasuringRounds(0);
-    if (RunOne(station, loop, written) < 0) {
-        std::fprintf(stderr, "the unpaced overhaul failed\n");
+    // Without pacing, measuring rounds or long poll intervals: many overhauls in a row. The
+    // tester is now a process of its own on the same port, so the frames it keeps are not
+    // counted as this process's memory.
+    const std::string link = tester.LinkPath();
+    tester.Stop();
+    peerTester.Stop();
+    const pid_t simulator = StartSimulatorProcess(link, station.keys);
+    if (simulator < 0) {
+        std::fprintf(stderr, "no simulated tester process on %s\n", link.c_str());
         return 1;
     }
-    const long rss = bench::CurrentRssKiB();
-    const int fds = bench::OpenDescriptors();
-    const int threads = bench::Threads();
+    frmMeasurement::SetPollIntervalForTests(1);
     int failed = 0;
-    for (int i = 1; i < 200; ++i)
+    long rss = 0;
+    int fds = 0, threads = 0;
+    double heap = 0;
+    for (int i = 0; i < kInARow; ++i) {
         failed += RunOne(station, loop, written) < 0;
+        if (i == 0) {
+            rss = bench::CurrentRssKiB();
+            fds = bench::OpenDescriptors();
+            threads = bench::Threads();
+        }
+        if (i == kSettled - 1)
+            heap = bench::HeapInUseKiB();
+    }
+    const double heapGrowth = bench::HeapInUseKiB() - heap;
     const double growthMiB = (bench::CurrentRssKiB() - rss) / 1024.0;
     const int fdsLast = bench::OpenDescriptors();
     const int threadsLast = bench::Threads();
-    limits.AtMost("200 overhauls: failed", failed, "", 0);
-    limits.AtMost("200 overhauls: resident memory growth after the first", growthMiB, "MiB", 2);
-    bench::Report("200 overhauls: open descriptors after the first", fds, "");
-    limits.AtMost("200 overhauls: open descriptors gained or lost by the last",
-                  std::abs(fdsLast - fds), "", 0);
-    bench::Report("200 overhauls: threads after the first", threads, "");
-    limits.AtMost("200 overhauls: threads gained or lost by the last",
-                  std::abs(threadsLast - threads), "", 0);
+    const std::string row = std::to_string(kInARow) + " overhauls: ";
+    limits.AtMost(row + "failed", failed, "", 0, "a count: none fails");
+    bench::Report(row + "resident memory growth after the first", growthMiB, "MiB");
+    limits.AtMost(row + "memory in use added by the last " + std::to_string(kInARow - kSettled),
+                  heapGrowth, "KiB", kHeapGrowthKiB, kHeapSetFrom);
+    bench::Report(row + "open descriptors after the first", fds, "");
+    limits.AtMost(row + "open descriptors gained or lost by the last", std::abs(fdsLast - fds), "",
+                  0, "a count: clean 0 in 12 loaded runs");
+    bench::Report(row + "threads after the first", threads, "");
+    limits.AtMost(row + "threads gained or lost by the last", std::abs(threadsLast - threads), "",
+                  0, "a count: clean 0 in 12 loaded runs");
 
-    tester.Stop();
+    kill(simulator, SIGTERM);
+    waitpid(simulator, nullptr, 0);
     hook.Unregister();
     std::system(("rm -rf '" + station.root + "'").c_str());
     wxTheApp->OnExit();

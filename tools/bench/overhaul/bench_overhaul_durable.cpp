@@ -3,7 +3,9 @@
 // floor, the same steps on the same bytes with plain system calls, and beside the same steps
 // without the two flushes. Written on the disk the benchmark runs from (beside its executable),
 // not in /tmp, which may be memory only. What a flush costs depends on what else the disk is
-// doing, so only the ratio to the floor is held.
+// doing, from one moment to the next: each of the program's writes is paired with one of the
+// floor's right beside it, and the median of the pairs' ratios is held.
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -21,9 +23,11 @@
 namespace {
 
 // Both flush the file and the folder once; the program's own steps (the lines built and joined,
-// the temporary file made empty first) must stay small beside what the flushes cost: within
-// 30 %, where one flush more adds about half.
+// the temporary file made empty first) must stay small beside what the flushes cost. One flush
+// more adds about a fifth to a half.
 const double kDurableToFloor = 1.3;
+const char* const kDurableSetFrom = "clean 1.03-1.23 in 15 loaded runs; one fsync more 1.42-1.45";
+const int kPairs = 1000;
 
 // One results file written the program's way; false when a step failed.
 bool WriteDurably(const wxFileName& destination, const DeviceInfo& device,
@@ -73,33 +77,40 @@ int main()
     for (size_t i = 0; i < lines.GetLineCount(); ++i)
         bytes += lines.GetLine(i).utf8_str().data() + std::string("\r\n");
 
-    const int runs = 200;
     int failed = 0, floorFailed = 0;
     const wxString temporary = work + "/26000001.FAR";
     const std::string floorTemporary = (work + "/floor.tmp").utf8_string();
-    const std::vector<double> medians = bench::MediansInTurns(
-        runs, {[&] { failed += !WriteDurably(destination, device, results); },
-               [&] {
-                   floorFailed += !bench::WriteDurablyBare(floorTemporary,
-                                                           destination.GetFullPath().utf8_string(),
-                                                           exchange.utf8_string(), bytes);
-               },
-               [&] { floorFailed += !WriteUnflushed(destination, temporary, bytes); }});
-    const double durable = medians[0], floor = medians[1], plain = medians[2];
+    std::vector<double> durableTimes, floorTimes;
+    const std::vector<double> ratios = bench::PairedRatios(
+        kPairs, [&] { failed += !WriteDurably(destination, device, results); },
+        [&] {
+            floorFailed +=
+                !bench::WriteDurablyBare(floorTemporary, destination.GetFullPath().utf8_string(),
+                                         exchange.utf8_string(), bytes);
+        },
+        &durableTimes, &floorTimes);
+    const std::vector<double> plainTimes = bench::MediansInTurns(
+        kPairs / 3, {[&] { floorFailed += !WriteUnflushed(destination, temporary, bytes); }});
     if (floorFailed) {
         std::fprintf(stderr, "the floor's writes failed %d times\n", floorFailed);
         return 1;
     }
+    const double durable = bench::Median(durableTimes), floor = bench::Median(floorTimes);
 
     std::printf("results file of %zu bytes in %s\n", bytes.size(),
                 static_cast<const char*>(exchange.utf8_str()));
     bench::Limits limits;
-    limits.AtMost("results files not written", failed, "", 0);
-    bench::Report("results file written durably (median of 200)", durable, "ms");
-    bench::Report("floor: the same steps, plain system calls (median of 200)", floor, "ms");
-    bench::Report("the same steps without the two flushes (median of 200)", plain, "ms");
-    bench::Report("cost of the flushes (file before rename, folder after)", durable - plain, "ms");
-    limits.RatioAtMost("written durably / floor", durable, floor, kDurableToFloor);
+    limits.AtMost("results files not written", failed, "", 0, "a count: none fails");
+    bench::Report("results file written durably (median of 1000)", durable, "ms");
+    bench::Report("floor: the same steps, plain system calls (median of 1000)", floor, "ms");
+    bench::Report("the same steps without the two flushes (median of 333)", plainTimes[0], "ms");
+    std::vector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    bench::Report("written durably / floor, quarter of the pairs below", sorted[kPairs / 4], "x");
+    bench::Report("written durably / floor, quarter of the pairs above",
+                  sorted[kPairs - 1 - kPairs / 4], "x");
+    limits.AtMost("written durably / floor, median of 1000 pairs", bench::Median(ratios), "x",
+                  kDurableToFloor, kDurableSetFrom);
     wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
     return limits.ExitStatus();
 }

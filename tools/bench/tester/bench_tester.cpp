@@ -26,12 +26,16 @@ namespace {
 // floor's: that may cost up to as much again as the whole bare round trip, and some more on a
 // machine whose other work delays the waking of a thread.
 const double kRoundTripToFloor = 3;
+const char* const kRoundTripSetFrom = "kept; clean 1.35-1.90 in 5 loaded runs, 2 ms an exchange 19";
 // Waiting for a reply, the caller sleeps: at most 2 % of the wait on the CPU.
 const double kWaitCpuPercent = 2;
+const char* const kWaitSetFrom = "kept; clean 0.02-0.11 % in 5 loaded runs";
 // The receiving thread wakes every 250 ms by design, as the bare thread does; its own work at
 // each waking (a poll of two descriptors and, on a dead line, a failed read) may cost up to
 // four times the bare thread's.
 const double kThreadToBare = 4;
+const char* const kIdleSetFrom = "kept; clean 0.53-0.80 in 5 loaded runs";
+const char* const kDeadSetFrom = "kept; clean 0.57-2.84 in 5 loaded runs";
 
 // CPU time so far of this process's thread with the given name (the port's receiving thread
 // names itself), in milliseconds; -1 when there is none.
@@ -59,25 +63,6 @@ double NamedThreadCpuMs(const std::string& name)
 void Sleep(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// Writes the frame and reads until the reply's ETX, with plain system calls; false when no whole
-// reply came within a second.
-bool BareRoundTrip(int fd, const std::string& frame)
-{
-    if (write(fd, frame.data(), frame.size()) != ssize_t(frame.size()))
-        return false;
-    char buffer[512];
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 1000) <= 0)
-            return false;
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        if (std::string(buffer, size_t(n)).find('\x03') != std::string::npos)
-            return true;
-    }
 }
 
 }  // namespace
@@ -110,7 +95,7 @@ int main(int argc, char** argv)
     const std::string frame = sent.front().wire;
     const std::vector<double> medians = bench::MediansInTurns(
         1000, {[&] { failures += link.SendCommand("ID", answer, 1000) != TesterProtocol::Ok; },
-               [&] { floorFailures += !BareRoundTrip(bareFd, frame); }});
+               [&] { floorFailures += !bench::BareRoundTrip(bareFd, frame); }});
     close(bareFd);
     if (failures || floorFailures) {
         std::fprintf(stderr, "bench_tester: %d exchanges failed, %d of the floor's\n", failures,
@@ -120,7 +105,8 @@ int main(int argc, char** argv)
     bench::Report("\"ID\" round trip, median of 1000 exchanges", medians[0], "ms");
     bench::Report("floor: the same frame with plain system calls, median of 1000", medians[1],
                   "ms");
-    limits.RatioAtMost("\"ID\" round trip / floor", medians[0], medians[1], kRoundTripToFloor);
+    limits.RatioAtMost("\"ID\" round trip / floor", medians[0], medians[1], kRoundTripToFloor,
+                       kRoundTripSetFrom);
 
     // (b) The caller's CPU while a silent tester lets the reply time out.
     std::vector<double> cpuSpent, wallSpent;
@@ -138,7 +124,8 @@ int main(int argc, char** argv)
         bench::Median(cpuSpent), "ms");
     bench::Report("  wall time of the time-out, median of 3", bench::Median(wallSpent), "ms");
     limits.AtMost("caller CPU share of the time-out's wall time",
-                  100 * bench::Median(cpuSpent) / bench::Median(wallSpent), "%", kWaitCpuPercent);
+                  100 * bench::Median(cpuSpent) / bench::Median(wallSpent), "%", kWaitCpuPercent,
+                  kWaitSetFrom);
 
     // (c) The receiving thread's CPU while nothing arrives. It wakes every 250 ms by design;
     // a bare thread doing nothing but the same timed waits, measured alongside, shows what
@@ -159,7 +146,7 @@ int main(int argc, char** argv)
     bench::Report("  reference: a bare thread waking every 250 ms, same 10 s", referenceSpent,
                   "ms");
     limits.RatioAtMost("receiving thread idle / bare thread", idleSpent, referenceSpent,
-                       kThreadToBare);
+                       kThreadToBare, kIdleSetFrom);
 
     // The same after the tester hung up: the dead line fails every read at once, and the
     // thread must still wait between tries rather than spin.
@@ -175,6 +162,6 @@ int main(int argc, char** argv)
     bench::Report("receiving thread CPU over 5 seconds on a hung-up line", deadSpent, "ms");
     bench::Report("  reference: the bare thread, same 5 s", deadReference, "ms");
     limits.RatioAtMost("receiving thread on a hung-up line / bare thread", deadSpent, deadReference,
-                       kThreadToBare);
+                       kThreadToBare, kDeadSetFrom);
     return limits.ExitStatus();
 }

@@ -51,7 +51,10 @@ if [ "$(id -u)" -eq 0 ]; then
   restore() { chown -R "$owner" "$build"; }
   trap restore EXIT
   chown -R 65534:65534 "$build"
-  if ! "${user[@]}" test -x "$build/tests"; then
+  # Whether the user can write in the build folder, tried for real (access(2) would leave out
+  # the capability below).
+  reaches() { "${user[@]}" sh -c 'cd "$1" && : >.probe && rm .probe' probe "$build/tests"; }
+  if ! reaches 2>/dev/null; then
     # A folder above the checkout is closed to other users (a clone in root's home): the user
     # may then read and search past permissions, as the home's owner could; what it may write
     # stays an ordinary user's, which is what these cases are about.
@@ -60,7 +63,7 @@ if [ "$(id -u)" -eq 0 ]; then
     user=(setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps +dac_read_search
       --ambient-caps +dac_read_search --)
   fi
-  if "${user[@]}" test -w "$build/tests" -a -x "$build/tests"; then
+  if reaches; then
     run_owner=65534:65534 suite ordinary-user "${user[@]}" -- -L "$machine_cases"
   else
     echo "test.sh: uid 65534 cannot reach $build: the run as an ordinary user cannot be made" \

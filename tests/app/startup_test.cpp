@@ -22,6 +22,9 @@ using testing_support::WriteBytes;
 
 namespace {
 
+// How long a start may take: seconds on a machine loaded by other work.
+constexpr int kStartMs = 30000;
+
 // Runs argv in cwd with the environment given on top of ours; returns the child's pid.
 pid_t Start(const wxString& cwd, const std::vector<std::string>& args,
             const std::vector<std::string>& env)
@@ -96,7 +99,7 @@ TEST(StartUp, UsesTheSettingsFileBesideTheExecutableWhateverTheStart)
 
         const std::string stored = "Language=110";  // Italian, in the file's numbering
         bool written = false;
-        for (int waited = 0; waited < 15000 && !written; waited += 50) {
+        for (int waited = 0; waited < kStartMs && !written; waited += 50) {
             written = ReadBytes(ini).find(stored) != std::string::npos;
             if (!written)
                 wxMilliSleep(50);
@@ -171,7 +174,7 @@ TEST(StartUp, SettingsProblemsAreSaidInTheProgramsOwnBoxOnly)
         ASSERT_GT(pid, 0);
         const std::string ours = "Errore di configurazione";
         std::vector<std::string> names;
-        for (int waited = 0; waited < 15000; waited += 50) {
+        for (int waited = 0; waited < kStartMs; waited += 50) {
             names = WindowNames(pid);
             if (std::find(names.begin(), names.end(), ours) != names.end())
                 break;

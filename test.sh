@@ -34,7 +34,7 @@ suite() {
   # finds the display.
   if ! env HOME="$dir/home" TMPDIR="$dir/tmp" "${prefix[@]}" \
       xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-      ctest --output-on-failure -j"$(nproc)" "$@" 2>&1 | tee -a "$log"; then
+      ctest --output-on-failure --no-tests=error -j"$(nproc)" "$@" 2>&1 | tee -a "$log"; then
     failed+=("$name")
   fi
 }
@@ -51,8 +51,7 @@ if [ "$(id -u)" -eq 0 ]; then
   restore() { chown -R "$owner" "$build"; }
   trap restore EXIT
   chown -R 65534:65534 "$build"
-  # Whether the user can write in the build folder, tried for real (access(2) would leave out
-  # the capability below).
+  # Whether the user can write in the build folder, tried for real.
   reaches() { "${user[@]}" sh -c 'cd "$1" && : >.probe && rm .probe' probe "$build/tests"; }
   if ! reaches 2>/dev/null; then
     # A folder above the checkout is closed to other users (a clone in root's home): the user
@@ -60,8 +59,9 @@ if [ "$(id -u)" -eq 0 ]; then
     # stays an ordinary user's, which is what these cases are about.
     echo "test.sh: $build lies in a folder closed to other users: the ordinary user may search" \
       "folders there" | tee -a "$log"
-    user=(setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps +dac_read_search
-      --ambient-caps +dac_read_search --)
+    # (no_setuid_fixup: access(2) then honours the capability too, as the cases' checks do.)
+    user=(setpriv --reuid=65534 --regid=65534 --clear-groups --securebits +no_setuid_fixup
+      --inh-caps +dac_read_search --ambient-caps +dac_read_search --)
   fi
   if reaches; then
     run_owner=65534:65534 suite ordinary-user "${user[@]}" -- -L "$machine_cases"

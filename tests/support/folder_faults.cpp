@@ -47,26 +47,27 @@ int Refuse(int error)
     return -1;
 }
 
+// What an open descriptor leads to; empty when that cannot be read.
+std::string DescriptorPath(int fd)
+{
+    char link[64], target[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, target, sizeof target);
+    return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
 // The path as an absolute one, its folder's links resolved (the entry itself may not exist).
 std::string Resolved(int dirfd, const char* path)
 {
-    std::string full;
-    if (path[0] == '/') {
-        full = path;
-    } else {
-        char base[PATH_MAX];
-        if (dirfd == AT_FDCWD) {
-            if (!getcwd(base, sizeof base))
-                return path;
-        } else {
-            char link[64];
-            std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
-            const ssize_t n = readlink(link, base, sizeof base - 1);
-            if (n <= 0)
-                return path;
-            base[n] = '\0';
-        }
-        full = std::string(base) + "/" + path;
+    std::string full = path;
+    if (path[0] != '/') {
+        char cwd[PATH_MAX];
+        const std::string base = dirfd != AT_FDCWD         ? DescriptorPath(dirfd)
+                                 : getcwd(cwd, sizeof cwd) ? std::string(cwd)
+                                                           : std::string();
+        if (base.empty())
+            return path;
+        full = base + "/" + path;
     }
     const size_t slash = full.find_last_of('/');
     const std::string parent = slash == 0 ? "/" : full.substr(0, slash);
@@ -89,10 +90,7 @@ bool Inside(int dirfd, const char* path)
 
 bool DescriptorInside(int fd)
 {
-    char link[64], target[PATH_MAX];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = readlink(link, target, sizeof target - 1);
-    return n > 0 && InsideFolder(std::string(target, static_cast<size_t>(n)));
+    return InsideFolder(DescriptorPath(fd));
 }
 
 // What making or changing an entry in the folder fails with (0: it goes through).

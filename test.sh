@@ -47,7 +47,8 @@ if [ "$(id -u)" -eq 0 ]; then
   # An ordinary user (uid 65534, nobody), who owns the build folder meanwhile (the cases write
   # beside their executables) and gives it back afterwards.
   owner=$(stat -c %u:%g "$root")
-  user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+  nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  user=("${nobody[@]}" --)
   restore() { chown -R "$owner" "$build"; }
   trap restore EXIT
   chown -R 65534:65534 "$build"
@@ -60,8 +61,8 @@ if [ "$(id -u)" -eq 0 ]; then
     echo "test.sh: $build lies in a folder closed to other users: the ordinary user may search" \
       "folders there" | tee -a "$log"
     # (no_setuid_fixup: access(2) then honours the capability too, as the cases' checks do.)
-    user=(setpriv --reuid=65534 --regid=65534 --clear-groups --securebits +no_setuid_fixup
-      --inh-caps +dac_read_search --ambient-caps +dac_read_search --)
+    user=("${nobody[@]}" --securebits +no_setuid_fixup --inh-caps +dac_read_search
+      --ambient-caps +dac_read_search --)
   fi
   if reaches; then
     run_owner=65534:65534 suite ordinary-user "${user[@]}" -- -L "$machine_cases"

@@ -10,7 +10,11 @@ namespace gui {
 
 // Shows a modal, centred message box and returns the button pressed (wxID_OK, wxID_YES, ...).
 // style: the wxMessageDialog flags (wxOK, wxYES_NO, wxNO_DEFAULT, wxICON_...).
+// When the box closes, the keyboard goes back to the program's window that held it before.
 int MessageBox(const wxString& message, const wxString& caption, long style,
                wxWindow* parent = nullptr, const wxString& extendedMessage = wxString());
+
+// True while a box of MessageBox is open: a window that would open by itself waits for it.
+bool BoxIsOpen();
 
 }  // namespace gui

@@ -239,10 +239,11 @@ void frmMeasurement::OnShow(wxShowEvent& event)
 void frmMeasurement::TakeKeyboard()
 {
     // The window stays out of the taskbar, and a window manager may then leave the keyboard
-    // where it was (openbox gives none to such a window by itself, neither when it opens nor when
-    // a box over it closes): on the disabled main window Alt+F4 and Escape would do nothing.
-    // The window is the operator's next step, so it asks to be the active one, as of the
-    // operator's last key or click. Asking for a hidden window would show it.
+    // where it was (openbox gives none to such a window by itself when it opens): on the
+    // disabled main window Alt+F4 and Escape would do nothing. The window is the operator's next
+    // step, so it asks to be the active one, as of the operator's last key or click (a box over
+    // it gives the keyboard back the same way when it closes). Asking for a hidden window would
+    // show it.
     if (IsShown())
         Raise();
 }
@@ -254,6 +255,13 @@ void frmMeasurement::OnTextSetFocus(wxFocusEvent& event)
 
 void frmMeasurement::OnTimer(wxTimerEvent&)
 {
+    // A box the program raised by itself (a listing's) is up and holds the keyboard: the report
+    // would open under it and take the key meant for it, and a failure's box would cover it. The
+    // tester keeps its answer until it is asked, so it is asked once the box is answered.
+    if (gui::BoxIsOpen()) {
+        m_pollTimer.StartOnce(s_pollIntervalMs);
+        return;
+    }
     m_deciding = true;
     wxString answer;
     const int sent = m_tester ? m_tester->SendCommand("FN", answer, 1000)
@@ -348,8 +356,6 @@ void frmMeasurement::AskAbort()
     }
     if (polling)
         m_pollTimer.StartOnce(s_pollIntervalMs);
-    // The keyboard went elsewhere when the box closed.
-    TakeKeyboard();
 }
 
 void frmMeasurement::AbortAtTester()

@@ -1,5 +1,6 @@
 #include "support/real_keys.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
+#include <wx/time.h>
 #include <wx/toplevel.h>
 
 #include "support/pump.h"
@@ -40,6 +43,23 @@ std::string WindowManagerName()
 std::string ActiveWindowTitle()
 {
     return Shell("xdotool getactivewindow getwindowname 2>/dev/null");
+}
+
+// The title of the top-level window that holds the X input focus; empty when none.
+std::string FocusWindowTitle()
+{
+    return Shell("xdotool getwindowfocus getwindowname 2>/dev/null");
+}
+
+// The title of the window on top of all others (the last of _NET_CLIENT_LIST_STACKING, which the
+// window manager keeps from bottom to top); empty when none.
+std::string TopWindowTitle()
+{
+    const std::string stacking = Shell("xprop -root -notype _NET_CLIENT_LIST_STACKING 2>/dev/null");
+    const size_t last = stacking.find_last_of(" ,#");
+    if (stacking.find("0x") == std::string::npos || last == std::string::npos)
+        return std::string();
+    return Shell("xdotool getwindowname " + stacking.substr(last + 1) + " 2>/dev/null");
 }
 
 bool HaveCommand(const char* command)
@@ -123,6 +143,24 @@ bool WaitForFocusInside(wxTopLevelWindow& window, int ms)
         ms);
 }
 
+bool HoldsKeysOnTop(const wxString& title)
+{
+    const std::string wanted = title.ToStdString();
+    return ActiveWindowTitle() == wanted && FocusWindowTitle() == wanted &&
+           TopWindowTitle() == wanted;
+}
+
+bool WaitForKeysOnTop(const wxString& title, int ms)
+{
+    return PumpActiveUntil([&title] { return HoldsKeysOnTop(title); }, ms);
+}
+
+std::string KeysAndTop()
+{
+    return "active \"" + ActiveWindowTitle() + "\", focused \"" + FocusWindowTitle() +
+           "\", on top \"" + TopWindowTitle() + "\"";
+}
+
 int ShowModalAndDo(wxDialog& dialog, const std::function<void()>& inside)
 {
     wxTheApp->CallAfter([&dialog, inside] {
@@ -147,27 +185,98 @@ RealBoxAnswer::~RealBoxAnswer()
     Unregister();
 }
 
+void RealBoxAnswer::Answer(const wxString& caption, const std::string& key,
+                           std::function<void()> meanwhile)
+{
+    for (Handling& handling : m_handlings) {
+        if (handling.caption == caption) {
+            handling = {caption, key, std::move(meanwhile)};
+            return;
+        }
+    }
+    m_handlings.push_back({caption, key, std::move(meanwhile)});
+}
+
 int RealBoxAnswer::Enter(wxDialog* dialog)
 {
+    m_showings.push_back(std::make_unique<Showing>());
+    Showing* showing = m_showings.back().get();
+    showing->dialog = dialog;
+    m_open.push_back(showing);
+
     Box box;
     if (const auto* message = dynamic_cast<wxMessageDialog*>(dialog))
         box.message = message->GetMessage();
     box.caption = dialog->GetTitle();
+    Handling handling{box.caption, m_key, nullptr};
+    if (!m_handlings.empty()) {
+        auto it = std::find_if(m_handlings.begin(), m_handlings.end(),
+                               [&box](const Handling& h) { return h.caption == box.caption; });
+        if (it == m_handlings.end())
+            return wxID_NONE;
+        handling = *it;
+    }
     m_boxes.push_back(box);
-    const size_t index = m_boxes.size() - 1;
-    // Run from the box's own modal loop, once it is on the screen.
-    wxTheApp->CallAfter([this, index] {
-        const std::string caption = m_boxes[index].caption.ToStdString();
-        m_boxes[index].active =
-            PumpActiveUntil([&caption] { return ActiveWindowTitle() == caption; }, 5000);
-        if (!m_boxes[index].active) {
-            // The case has failed; the box is given the keyboard by force, so the run ends.
-            Shell("xdotool search --onlyvisible --name '^" + caption +
-                  "$' windowfocus --sync 2>/dev/null");
-        }
-        PressKey(m_key);
-    });
+    showing->box = m_boxes.size() - 1;
+    // Looked at from the dialog's own modal loop every few milliseconds. A timer, not CallAfter:
+    // a box shown by a queued event's handler (the end of an overhaul) holds back the calls
+    // queued after it until it closes.
+    showing->timer.Bind(wxEVT_TIMER,
+                        [this, showing, handling](wxTimerEvent&) { Look(*showing, handling); });
+    showing->timer.StartOnce(1);
     return wxID_NONE;  // shown as the program shows it
+}
+
+void RealBoxAnswer::Look(Showing& showing, const Handling& handling)
+{
+    if (!showing.open)
+        return;
+    // Only the innermost dialog is answered: one that came over this one (a listing box) is
+    // answered first, and this one once it holds the keyboard on top again.
+    if (m_open.back() != &showing) {
+        showing.innermostSince = 0;
+        showing.timer.StartOnce(10);
+        return;
+    }
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (showing.innermostSince == 0)
+        showing.innermostSince = now;
+    const bool holds = HoldsKeysOnTop(handling.caption);
+    if (!holds && now - showing.innermostSince < 5000) {
+        showing.timer.StartOnce(10);
+        return;
+    }
+    if (showing.presses == 0) {
+        m_boxes[showing.box].active = holds;
+        if (!holds) {
+            // The case has failed; the dialog is given the keyboard by force, so the run ends.
+            const std::string caption = handling.caption.ToStdString();
+            ADD_FAILURE() << "\"" << caption
+                          << "\" does not hold the keys on top: " << KeysAndTop();
+            Shell("timeout 5 xdotool search --onlyvisible --name '^" + caption +
+                  "$' windowactivate --sync windowfocus --sync 2>/dev/null");
+        }
+        if (handling.meanwhile)
+            handling.meanwhile();
+    }
+    PressKey(handling.key);
+    ++showing.presses;
+    // A box that came up between the key and its delivery took the key, as it would take an
+    // operator's: the key is given again once this dialog holds the keyboard on top again.
+    showing.innermostSince = 0;
+    showing.timer.StartOnce(3000);
+}
+
+void RealBoxAnswer::Exit(wxDialog* dialog)
+{
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
+        if ((*it)->dialog == dialog) {
+            (*it)->open = false;
+            (*it)->timer.Stop();
+            m_open.erase(std::next(it).base());
+            return;
+        }
+    }
 }
 
 }  // namespace testing_support

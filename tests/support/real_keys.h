@@ -5,11 +5,14 @@
 // Cases that press keys run alone on the display (SERIAL): input goes to the focused window.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 #include <wx/modalhook.h>
 #include <wx/string.h>
+#include <wx/longlong.h>
+#include <wx/timer.h>
 
 class wxDialog;
 class wxTopLevelWindow;
@@ -44,17 +47,28 @@ void PressKey(const std::string& key);
 // True once the keyboard focus is on the window or one of its children (bounded wait).
 bool WaitForFocusInside(wxTopLevelWindow& window, int ms = 3000);
 
+// True when the window titled `title` is at once the window manager's active window, the one
+// that holds the X input focus and the one on top of all the display's windows: a key then goes
+// to the window the operator sees.
+bool HoldsKeysOnTop(const wxString& title);
+
+// HoldsKeysOnTop, waited for (bounded), running the loop that runs now.
+bool WaitForKeysOnTop(const wxString& title, int ms = 5000);
+
+// The titles of the active, focused and top windows, for a failure's message.
+std::string KeysAndTop();
+
 // Shows the dialog modally and, once it is on screen, runs `inside` from its modal loop; a
 // dialog still open 3 s after `inside` is a failure and is ended with wxID_ABORT.
 int ShowModalAndDo(wxDialog& dialog, const std::function<void()>& inside);
 
 // While it lives, every message box is shown for real (no test hook answers it) and answered
-// with a real key once the window manager has made it the active window, as an operator does.
+// with a real key once it holds the keyboard on top of the display, as an operator does.
 class RealBoxAnswer : public wxModalDialogHook {
 public:
     struct Box {
         wxString message, caption;
-        bool active = false;  // the active window when the key was pressed
+        bool active = false;  // held the keyboard on top when the key was pressed
     };
     // key: an xdotool key name ("Return" takes the box's default button).
     explicit RealBoxAnswer(std::string key);
@@ -62,15 +76,41 @@ public:
     RealBoxAnswer(const RealBoxAnswer&) = delete;
     RealBoxAnswer& operator=(const RealBoxAnswer&) = delete;
 
+    // From then on only the dialogs titled `caption` given here are answered (each with its
+    // key, after `meanwhile` has run from its loop); the others show as the program shows them.
+    // A caption given again is answered as given last.
+    void Answer(const wxString& caption, const std::string& key,
+                std::function<void()> meanwhile = nullptr);
+
+    // The dialogs answered, in the order they came.
     const std::vector<Box>& Boxes() const { return m_boxes; }
 
 protected:
     int Enter(wxDialog* dialog) override;
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog* dialog) override;
 
 private:
+    struct Handling {
+        wxString caption;
+        std::string key;
+        std::function<void()> meanwhile;
+    };
+    // One showing of a dialog, kept until the hook goes.
+    struct Showing {
+        wxDialog* dialog = nullptr;
+        bool open = true;
+        size_t box = 0;  // in m_boxes, when answered here
+        wxLongLong innermostSince = 0;
+        int presses = 0;
+        wxTimer timer;
+    };
+    void Look(Showing& showing, const Handling& handling);
+
     std::string m_key;
+    std::vector<Handling> m_handlings;
     std::vector<Box> m_boxes;
+    std::vector<std::unique_ptr<Showing>> m_showings;
+    std::vector<Showing*> m_open;  // the dialogs shown now, the innermost last
 };
 
 }  // namespace testing_support

@@ -338,6 +338,33 @@ TEST_F(Watching, AChangeWhileAListingsBoxIsUpIsListedAfterIt)
     EXPECT_EQ(main->List()->GetItemCount(), 3);
 }
 
+TEST_F(Watching, AListingIsReadWhileFilesKeepArriving)
+{
+    // The station drops files a few tens of milliseconds apart, for longer than the pause before
+    // a listing: the list is read while they still come, not only once they stop. The stream
+    // ends once the list shows its first file, or after well over a second of files.
+    const int kMostFiles = 100;
+    const wxString first = station.FarFile(AccName(2));
+    const int listings = main->Listings();
+    int written = 0;
+    bool readDuringStream = false;
+    while (!readDuringStream && written < kMostFiles) {
+        const std::string number = std::to_string(written + 2);
+        WriteAcc(station.Dir(), "DIR_FAR/" + AccName(written + 2), "F" + number, "P" + number,
+                 "C" + number);
+        ++written;
+        PumpFor(loop, 25);
+        readDuringStream = main->Files().Index(first) != wxNOT_FOUND;
+    }
+    EXPECT_TRUE(readDuringStream) << "the list was not read while " << written
+                                  << " files arrived one after another";
+    EXPECT_GT(main->Listings(), listings);
+    // Once the stream is over, the list holds all of it.
+    EXPECT_TRUE(PumpUntil(loop, [&] {
+        return main->List()->GetItemCount() == 1 + written && !main->ListingPending();
+    }));
+}
+
 // A writer that rewrites a file in place, or writes it in parts, raises no creation, deletion or
 // move; once it closes the file the list shows what the file holds, and the duplicate check sees
 // it, as a fresh start would.

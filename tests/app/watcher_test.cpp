@@ -298,6 +298,73 @@ TEST_F(Watching, ABurstOfFilesIsOneListingWithOneBox)
     EXPECT_EQ(fresh->Greyed(main->Files().Index(station.FarFile(AccName(60)))), true);
 }
 
+TEST_F(Watching, AChangeWhileAListingsBoxIsUpIsListedAfterIt)
+{
+    // The station takes back a file that duplicates the first one's plate and drops in another
+    // while the operator still has the duplicate box open. A real box runs a loop of its own, so
+    // the watcher's events arrive under it; the listing they call for comes once the box is gone.
+    const wxString duplicate = station.FarFile(AccName(2));
+    const wxString arrived = station.FarFile(AccName(3));
+    const auto meanwhile = [&] {
+        const int listings = main->Listings();
+        const int before = events;
+        ASSERT_TRUE(wxRemoveFile(duplicate));
+        WriteAcc(station.Dir(), "DIR_FAR/" + AccName(3), "LANCIA", "P3", "C3");
+        ASSERT_TRUE(PumpUntil(loop, [&] { return events > before; }))
+            << "the watcher reports the change while the box is up";
+        PumpFor(loop, 300);
+        EXPECT_EQ(main->Listings(), listings) << "no listing inside the box's loop";
+    };
+    wxTEST_DIALOG(
+        {
+            WriteAcc(station.Dir(), "DIR_FAR/" + AccName(2), "FORD", "P1", "C2");
+            ASSERT_TRUE(PumpUntil(loop, [&] {
+                return main->Files().Index(arrived) != wxNOT_FOUND && !main->ListingPending();
+            })) << "the change made under the box is listed after it";
+        },
+        ExpectBox(kPlateBox, kListingCaption, kErrorBox).Meanwhile(meanwhile));
+    EXPECT_EQ(main->Files().Index(duplicate), wxNOT_FOUND);
+    ASSERT_EQ(main->List()->GetItemCount(), 2);
+    EXPECT_EQ(main->Cell(main->Files().Index(arrived), 0), "LANCIA");
+
+    // The watcher goes on serving later changes.
+    EXPECT_NO_DIALOG({
+        WriteAcc(station.Dir(), "DIR_FAR/" + AccName(4), "FIAT", "P4", "C4");
+        EXPECT_TRUE(PumpUntil(loop, [&] {
+            return main->Files().Index(station.FarFile(AccName(4))) != wxNOT_FOUND &&
+                   !main->ListingPending();
+        })) << "a change after that is listed too";
+    });
+    EXPECT_EQ(main->List()->GetItemCount(), 3);
+}
+
+TEST_F(Watching, AListingIsReadWhileFilesKeepArriving)
+{
+    // The station drops files a few tens of milliseconds apart, for longer than the pause before
+    // a listing: the list is read while they still come, not only once they stop. The stream
+    // ends once the list shows its first file, or after well over a second of files.
+    const int kMostFiles = 100;
+    const wxString first = station.FarFile(AccName(2));
+    const int listings = main->Listings();
+    int written = 0;
+    bool readDuringStream = false;
+    while (!readDuringStream && written < kMostFiles) {
+        const std::string number = std::to_string(written + 2);
+        WriteAcc(station.Dir(), "DIR_FAR/" + AccName(written + 2), "F" + number, "P" + number,
+                 "C" + number);
+        ++written;
+        PumpFor(loop, 25);
+        readDuringStream = main->Files().Index(first) != wxNOT_FOUND;
+    }
+    EXPECT_TRUE(readDuringStream) << "the list was not read while " << written
+                                  << " files arrived one after another";
+    EXPECT_GT(main->Listings(), listings);
+    // Once the stream is over, the list holds all of it.
+    EXPECT_TRUE(PumpUntil(loop, [&] {
+        return main->List()->GetItemCount() == 1 + written && !main->ListingPending();
+    }));
+}
+
 // A writer that rewrites a file in place, or writes it in parts, raises no creation, deletion or
 // move; once it closes the file the list shows what the file holds, and the duplicate check sees
 // it, as a fresh start would.

@@ -35,6 +35,14 @@ public:
         e.m_checkExtended = true;
         return e;
     }
+    // What happens while the box is up, before it is answered: a real box runs a loop of its
+    // own, in which files change and events arrive.
+    ExpectBox Meanwhile(std::function<void()> meanwhile) const
+    {
+        ExpectBox e(*this);
+        e.m_meanwhile = std::move(meanwhile);
+        return e;
+    }
 
 protected:
     int OnInvoked(wxMessageDialog* dlg) const override
@@ -48,6 +56,8 @@ protected:
         if (m_checkExtended) {
             EXPECT_EQ(dlg->GetExtendedMessage(), m_extended);
         }
+        if (m_meanwhile)
+            m_meanwhile();
         return m_answer;
     }
     wxString GetDefaultDescription() const override
@@ -61,6 +71,7 @@ private:
     int m_answer;
     wxWindow* m_owner = nullptr;
     bool m_checkExtended = false;
+    std::function<void()> m_meanwhile;
 };
 
 // A dialog of type T answered with `answer` once `meanwhile` has run: what happens while the

@@ -14,8 +14,9 @@
 #include "app/dlgsetup.h"
 #include "app/settingsfile.h"
 #include "app/translationhelper.h"
-#include "support/test_support.h"
 #include "support/box_expect.h"
+#include "support/folder_faults.h"
+#include "support/test_support.h"
 #include "tests/app/setup_dialog.h"
 #include "tests/tester/simulated_tester.h"
 
@@ -25,6 +26,9 @@ using app_testing::kErrorBox;
 using app_testing::kWarningBox;
 using app_testing::RunModal;
 using app_testing::TestSetup;
+using testing_support::FilesIn;
+using testing_support::FolderFault;
+using testing_support::FolderState;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
@@ -461,6 +465,41 @@ TEST_F(InstalledLanguages, SaveThatCannotWriteSaysWhatHoldsUntilTheProgramEnds)
     });
     EXPECT_EQ(result, -1);
     EXPECT_EQ(ReadBytes(ini), bytes);
+}
+
+// An install folder the operator cannot write: a Save that changes nothing has nothing to store
+// there, so it does not fail. One that changes something is refused in the same folder, so the
+// folder takes nothing indeed.
+TEST_F(InstalledLanguages, UnchangedSaveInAFolderThatCannotBeWrittenSaysNothing)
+{
+    for (const FolderState state : {FolderState::Unwritable, FolderState::ReadOnly}) {
+        SCOPED_TRACE(state == FolderState::Unwritable ? "closed to the operator" : "read-only");
+        TempDir install;
+        const wxString ini = install.File("TAVO_ZEL9.ini");
+        const std::string bytes =
+            "; lane 2\n[Paths]\nDIR_FAR=/srv/in\n[Communication]\nCOMPort=3\n[Options]\n"
+            "AutoStartOnSingleRev=0\nAutoCloseOnEnd=1\n[UserInterface]\nLanguage=58\n";
+        ASSERT_TRUE(WriteBytes(ini, bytes));
+        TestSetup setup(nullptr, helper.get(), ini);
+        const FolderFault closed(install.Path(), state);
+
+        int result = 0;
+        result = RunModal(setup, [&] { EXPECT_NO_DIALOG(Click(setup.m_btnSave)); });
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(ReadBytes(ini), bytes);
+
+        result = RunModal(setup, [&] {
+            setup.m_checkAutoStartOnSingleRev->SetValue(true);
+            wxTEST_DIALOG(Click(setup.m_btnSave),
+                          ExpectBox("The settings were not stored: the settings file \"" + ini +
+                                        "\" cannot be written." + kHeldUntilTheEnd,
+                                    "Configuration error", kErrorBox));
+        });
+        EXPECT_EQ(result, -1);
+        EXPECT_GT(closed.Refused(), 0);
+        EXPECT_EQ(ReadBytes(ini), bytes);
+        EXPECT_EQ(FilesIn(install.Path()), wxArrayString(1, "TAVO_ZEL9.ini"));
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -179,6 +181,111 @@ TEST(SettingsFile, SaveCreatesMissingFileWithoutDirFar)
     EXPECT_NE(text.find("Language=58"), std::string::npos) << text;
     EXPECT_NE(text.find("COMPort=1"), std::string::npos) << text;
     EXPECT_EQ(ReadSettingsFile(ini).DIR_FAR, "C:\\TAVO\\DIR_FAR");
+}
+
+// The process's umask while it exists; the one before comes back after.
+class ProcessUmask {
+public:
+    explicit ProcessUmask(mode_t mask) : m_before(umask(mask)) {}
+    ~ProcessUmask() { umask(m_before); }
+    ProcessUmask(const ProcessUmask&) = delete;
+    ProcessUmask& operator=(const ProcessUmask&) = delete;
+
+private:
+    mode_t m_before;
+};
+
+// A file's permissions in octal, as ls and chmod name them; "none" when it has none.
+std::string ModeOf(const wxString& path)
+{
+    struct stat st {};
+    if (stat(path.fn_str(), &st) != 0)
+        return "none";
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return mode;
+}
+
+TEST(SettingsFile, SaveKeepsTheFilesMode)
+{
+    // The new file is made under a temporary name, which is private: another operator account
+    // that reads the settings through its group or as anyone would lose them after one Save.
+    // Each case sets the umask itself, so it means the same whatever the run was started with;
+    // under the strictest one only the file's own mode can give the mode kept.
+    struct Case {
+        const char* what;
+        int mode;  // of the file before the Save; -1: there is none yet
+        mode_t mask;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"readable by anyone", 0644, 077, "0644"},
+        {"readable by its group", 0640, 077, "0640"},
+        {"writable by its group", 0660, 022, "0660"},
+        {"private", 0600, 022, "0600"},
+        {"a new file", -1, 022, "0644"},
+        {"a new file, the group's umask", -1, 007, "0660"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const wxString ini = dir.File("TAVO_ZEL9.ini");
+        if (c.mode >= 0) {
+            ASSERT_TRUE(WriteBytes(ini, "[Paths]\nDIR_FAR=/srv/in\n[Communication]\nCOMPort=3\n"));
+            ASSERT_EQ(chmod(ini.fn_str(), static_cast<mode_t>(c.mode)), 0);
+        }
+        SettingsValues values;
+        values.COMPort = 7;
+        {
+            const ProcessUmask mask(c.mask);
+            ASSERT_EQ(WriteSettingsFile(ini, values, wxLANGUAGE_ITALIAN), SettingsWrite::Stored);
+        }
+        ASSERT_NE(ReadBytes(ini).find("COMPort=7"), std::string::npos) << "not written";
+        EXPECT_EQ(ModeOf(ini), c.expected);
+    }
+}
+
+TEST(SettingsFile, SaveWithNothingChangedLeavesTheFileAsItIs)
+{
+    // The values written are those the file holds: the file is not written at all. Written, it
+    // would become UTF-8 with the program's line ends; and an install folder the operator cannot
+    // write would make a Save that changes nothing fail.
+    const wxString text = wxString::FromUTF8(
+        "; postazione di Citt\xC3\xA0\n[Paths]\nDIR_FAR=/srv/citt\xC3\xA0\n"
+        "[Station]\nName=Linea 2\n[Communication]\nCOMPort=3\n"
+        "[Options]\nAutoStartOnSingleRev=1\nAutoCloseOnEnd=0\n[UserInterface]\nLanguage=110\n");
+    wxString crlf = text;
+    crlf.Replace("\n", "\r\n");
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        // Rewritten, it would keep its bytes: only a new file in its place tells.
+        {"UTF-8", Bytes(text, wxConvUTF8)},
+        {"Latin-1", Bytes(text, wxConvISO8859_1)},
+        {"UTF-16 LE with its mark", "\xFF\xFE" + Bytes(text, wxMBConvUTF16LE())},
+        {"UTF-16 BE with its mark", "\xFE\xFF" + Bytes(text, wxMBConvUTF16BE())},
+        {"CR LF line ends", Bytes(crlf, wxConvUTF8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const wxString ini = dir.File("TAVO_ZEL9.ini");
+        ASSERT_TRUE(WriteBytes(ini, c.bytes));
+        struct stat before {};
+        ASSERT_EQ(stat(ini.fn_str(), &before), 0);
+        const SettingsValues values = ReadSettingsFile(ini);
+        ASSERT_EQ(values.DIR_FAR, wxString(L"/srv/citt\u00E0"));  // read as the text it holds
+        ASSERT_EQ(values.COMPort, 3);
+
+        EXPECT_EQ(WriteSettingsFile(ini, values, wxLANGUAGE_ITALIAN), SettingsWrite::Stored);
+        EXPECT_EQ(ReadBytes(ini), c.bytes);
+        struct stat after {};
+        ASSERT_EQ(stat(ini.fn_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "replaced by a new file";
+        EXPECT_EQ(FilesIn(dir.Path()), wxArrayString(1, "TAVO_ZEL9.ini"));
+    }
 }
 
 TEST(SettingsFile, LanguageNumbersAreTheFormatsNotTheFrameworks)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <wx/confbase.h>
 #include <wx/convauto.h>
 #include <wx/fileconf.h>
 #include <wx/intl.h>
@@ -20,12 +21,26 @@ wxString g_path;
 const wxString kWritten[] = {"/UserInterface/Language", "/Communication/COMPort",
                              "/Options/AutoStartOnSingleRev", "/Options/AutoCloseOnEnd"};
 
-bool IsWritten(const wxString& path)
+bool IsWritten(const wxString& key)
 {
     for (const wxString& written : kWritten)
-        if (path.IsSameAs(written, false))
+        if (key.IsSameAs(written, false))
             return true;
     return false;
+}
+
+// The entry a path reaches when the framework reads or writes it. A name read from the file may
+// hold '/', and the framework splits a path at each one (empty parts drop out, ".." goes up):
+// the entry "/AutoStartOnSingleRev" of [Options] is read and written as
+// /Options/AutoStartOnSingleRev, one of the keys the write sets. The framework's own resolver
+// gives the group and the name, so the check sees the key the write touches.
+wxString Key(wxConfigBase& config, const wxString& path)
+{
+    const wxConfigPathChanger resolved(&config, path);
+    wxString group = config.GetPath();
+    if (!group.EndsWith("/"))
+        group += "/";
+    return group + resolved.Name();
 }
 
 // Every entry's full path, groups entered depth first. A name the reader holds twice in one
@@ -107,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     fuzz::WriteFile(g_path, bytes);
 
-    std::vector<wxString> paths;
+    std::vector<wxString> paths, keys;
     std::vector<std::pair<bool, wxString>> before;
     {
         SettingsFile file(g_path);
@@ -116,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             wxString value;
             const bool has = file.Config().Read(path, &value);
             before.emplace_back(has, value);
+            keys.push_back(Key(file.Config(), path));
         }
     }
     const SettingsValues read = ReadSettingsFile(g_path);
@@ -155,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     SettingsFile settings(g_path);
     for (size_t i = 0; i < paths.size(); ++i) {
-        if (IsWritten(paths[i]))
+        if (IsWritten(keys[i]))
             continue;
         wxString value;
         const bool has = settings.Config().Read(paths[i], &value);

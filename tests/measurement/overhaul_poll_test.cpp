@@ -1,9 +1,14 @@
 // The answer to "FN" and the authentication of the results it carries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "support/crypto_test_util.h"
 #include "measurement/overhaul.h"
+#include "platform/codepage.h"
 #include "support/test_support.h"
+#include "tester_records.h"
 
 namespace {
 
@@ -66,6 +71,23 @@ TEST(OverhaulPoll, AnswerTable)
         forged[digit] = forged[digit] == '0' ? '1' : '0';
         return forged;
     };
+    // The tester's signature (the simulator's) over the record's digest with one byte changed by
+    // `flip`: what it decrypts to differs from the expected digest in those bits only, so a
+    // comparison that leaves out any byte or bit takes it.
+    testersim::SharedKeys shared;
+    std::copy(std::begin(keys.aesKey), std::end(keys.aesKey), shared.aesKey.begin());
+    std::copy(std::begin(keys.authConstant), std::end(keys.authConstant),
+              shared.authConstant.begin());
+    testersim::OverhaulIV testerIV;
+    std::copy(std::begin(iv.bytes), std::end(iv.bytes), testerIV.begin());
+    const testersim::ResultsDigest digest =
+        testersim::DigestResults(shared, platform::ToAnsi(kRecord));
+    auto digestOffAt = [&](size_t byte, uint8_t flip) {
+        testersim::ResultsDigest altered = digest;
+        altered[byte] ^= flip;
+        return wxString(testersim::SignDigest(shared, testerIV, altered));
+    };
+
     wxString nonHex = good;
     nonHex[20] = 'G';
     wxString signedPrefix = good;  // a "0x" pair is no pair of hex digits
@@ -107,6 +129,17 @@ TEST(OverhaulPoll, AnswerTable)
          DatAnswer(kRecord, overhaul::SignRecord(kRecord, keys, otherIV.bytes)),
          PollStatus::SignatureMismatch, "DAT"},
         {"another record", DatAnswer(kRecord + "0", good), PollStatus::SignatureMismatch, "DAT"},
+        {"the digest itself", DatAnswer(kRecord, digestOffAt(0, 0)), PollStatus::Results, "DAT"},
+        {"digest off in its first byte", DatAnswer(kRecord, digestOffAt(0, 0xFF)),
+         PollStatus::SignatureMismatch, "DAT"},
+        {"digest off in a middle byte", DatAnswer(kRecord, digestOffAt(16, 0xFF)),
+         PollStatus::SignatureMismatch, "DAT"},
+        {"digest off in its last byte", DatAnswer(kRecord, digestOffAt(31, 0xFF)),
+         PollStatus::SignatureMismatch, "DAT"},
+        {"digest off in the lowest bit of its last byte", DatAnswer(kRecord, digestOffAt(31, 0x01)),
+         PollStatus::SignatureMismatch, "DAT"},
+        {"digest off in the highest bit of a middle byte", DatAnswer(kRecord, digestOffAt(9, 0x80)),
+         PollStatus::SignatureMismatch, "DAT"},
         {"upper case", DatAnswer(kRecord, good.Upper()), PollStatus::Results, "DAT"},
         {"lower case", DatAnswer(kRecord, good.Lower()), PollStatus::Results, "DAT"},
     };

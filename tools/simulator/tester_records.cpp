@@ -97,24 +97,34 @@ OverhaulIV DeriveOverhaulIV(const SharedKeys& keys, const std::string& serial,
     return iv;
 }
 
-std::string SignResults(const SharedKeys& keys, const OverhaulIV& iv, const std::string& record)
+ResultsDigest DigestResults(const SharedKeys& keys, const std::string& record)
 {
     SHA256 digest;
     digest.Update(keys.authConstant.data(), static_cast<int>(keys.authConstant.size()));
     Add(digest, record);
-    uint8_t block[32];
-    digest.Final(block);
+    ResultsDigest block;
+    digest.Final(block.data());
+    return block;
+}
+
+std::string SignDigest(const SharedKeys& keys, const OverhaulIV& iv, ResultsDigest digest)
+{
     AES aes;
     aes.SetKey(keys.aesKey.data(), 128);
     aes.SetIV(iv.data());
-    aes.EncryptCBC(block, block, sizeof(block));
+    aes.EncryptCBC(digest.data(), digest.data(), digest.size());
     std::string hex;
     char pair[3];
-    for (uint8_t byte : block) {
+    for (uint8_t byte : digest) {
         std::snprintf(pair, sizeof(pair), "%02X", byte);
         hex += pair;
     }
     return hex;
+}
+
+std::string SignResults(const SharedKeys& keys, const OverhaulIV& iv, const std::string& record)
+{
+    return SignDigest(keys, iv, DigestResults(keys, record));
 }
 
 std::string BeamBlock::Text() const

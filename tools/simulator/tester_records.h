@@ -57,6 +57,12 @@ OverhaulIV DeriveOverhaulIV(const SharedKeys& keys, const std::string& serial,
 // encrypted with AES-128-CBC under the AES key and the IV, as 64 upper-case hex digits.
 std::string SignResults(const SharedKeys& keys, const OverhaulIV& iv, const std::string& record);
 
+// The two steps of SignResults, apart, so that a test can sign a digest it altered: the digest
+// of the record, and the signature of any digest.
+using ResultsDigest = std::array<uint8_t, 32>;
+ResultsDigest DigestResults(const SharedKeys& keys, const std::string& record);
+std::string SignDigest(const SharedKeys& keys, const OverhaulIV& iv, ResultsDigest digest);
+
 // One block of the results record: the verdicts on vertical and horizontal aim ("R", "I", "N",
 // "#R", "#I"), the illuminance verdict ('R', 'I', 'N') and the illuminance in lux at 1 m.
 struct BeamBlock {

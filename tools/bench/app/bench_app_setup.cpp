@@ -1,7 +1,8 @@
 // Showing the settings dialog: every showing probes the 255 port numbers before the dialog is
 // filled. Measured on a machine like a station's: about 32 /dev/ttyS* nodes and a few
-// ports/COM<n> links to testers, against its peer, the same layout shown bare the same way (taken
-// in turns). Needs an X display (run.sh gives Xvfb).
+// ports/COM<n> links to testers, against its peer, the same layout shown bare the same way. Each
+// showing is paired with one of the bare layout right beside it, in turns either first, and the
+// median of the pairs' ratios is held. Needs an X display (run.sh gives Xvfb).
 #include <algorithm>
 #include <glob.h>
 #include <memory>
@@ -79,11 +80,19 @@ int main(int argc, char** argv)
 
     dlgSetupGUI* bare = new dlgSetupGUI(nullptr);
 
-    std::vector<double> shown, bareShown, probe;
+    std::vector<double> shown, bareShown, probe, ratios;
     size_t listed = 0;
     for (int i = 0; i < kRounds; ++i) {
-        shown.push_back(ShowOnce(setup));
-        bareShown.push_back(ShowOnce(bare));
+        // The times counted end where each dialog's modal loop starts, so the pair is made here
+        // rather than timed around the whole showing.
+        if (i % 2 == 0) {
+            shown.push_back(ShowOnce(setup));
+            bareShown.push_back(ShowOnce(bare));
+        } else {
+            bareShown.push_back(ShowOnce(bare));
+            shown.push_back(ShowOnce(setup));
+        }
+        ratios.push_back(shown.back() / bareShown.back());
         const double p0 = bench::NowMs();
         listed = OpenablePorts().size();
         probe.push_back(bench::NowMs() - p0);
@@ -97,8 +106,8 @@ int main(int argc, char** argv)
                   bench::Median(bareShown), "ms");
     bench::Report("the probe of the 255 ports alone (median)", bench::Median(probe), "ms");
     bench::Limits limits;
-    limits.RatioAtMost("settings dialog / bare layout", bench::Median(shown),
-                       bench::Median(bareShown), kShownToBare, kShownSetFrom);
+    limits.AtMost("settings dialog / bare layout, median of 25 pairs", bench::Median(ratios), "x",
+                  kShownToBare, kShownSetFrom);
 
     bare->Destroy();
     setup->Destroy();

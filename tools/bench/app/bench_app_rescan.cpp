@@ -33,7 +33,7 @@ const int kRuns = 25;
 // must still cost no more.
 const double kRescanToPeer = 1;
 const char* const kRescanSetFrom =
-    "kept; clean 0.61-0.94 in 5 loaded runs, rows rewritten 2.16, files read twice 1.22";
+    "clean 0.65-0.67 in 5 loaded runs; rows rewritten 1.83-1.85, files read twice 1.10-1.15";
 
 // A pending file's name: this year's two digits, six characters, ".ACC" in any case.
 bool IsPending(const char* name, const std::string& year)

@@ -26,9 +26,9 @@ constexpr int kTesters = 3;
 constexpr int kRounds = 25;
 
 // Probing the 255 ports and filling the dialog (languages with their flags, the ports found) may
-// cost up to three times what showing the bare layout costs, not more.
+// cost up to four times what showing the bare layout costs, not more.
 constexpr double kShownToBare = 4;
-const char* const kShownSetFrom = "kept; clean 2.17-3.13 in 5 loaded runs";
+const char* const kShownSetFrom = "clean 2.89-2.89 in 5 loaded runs; filled twice 5.29-5.33";
 
 // Milliseconds from ShowModal to the dialog's modal loop running (so after it filled itself).
 double ShowOnce(wxDialog* dialog)

@@ -49,7 +49,7 @@ const char kTesterAddress[] = "001";
 // the replies) is small beside the poll intervals and the line's speed; under load the windows
 // take longer.
 const double kOverhaulToPeer = 1.1;
-const char* const kOverhaulSetFrom = "clean 0.99-1.05 in 12 loaded runs; 120 ms more a poll 1.13";
+const char* const kOverhaulSetFrom = "clean 1.01-1.01 in 5 loaded runs; 250 ms more a poll 1.24";
 const int kPacedOverhauls = 3;
 // Overhauls in a row, and after how many the memory in use is taken as settled.
 const int kInARow = 600;
@@ -57,7 +57,7 @@ const int kSettled = 100;
 // Memory in use that the overhauls after the settled ones may add in all: far less than a
 // kilobyte an overhaul.
 const double kHeapGrowthKiB = 64;
-const char* const kHeapSetFrom = "clean 0-2 KiB in 12 loaded runs; 1 KiB leaked each 508 KiB";
+const char* const kHeapSetFrom = "clean 0-0 KiB in 5 loaded runs; 1 KiB leaked each 508-510 KiB";
 
 // The operator: OK in the report dialog, OK in any box.
 class Operator : public wxModalDialogHook {
@@ -353,10 +353,10 @@ int main(int argc, char** argv)
                   heapGrowth, "KiB", kHeapGrowthKiB, kHeapSetFrom);
     bench::Report(row + "open descriptors after the first", fds, "");
     limits.AtMost(row + "open descriptors gained or lost by the last", std::abs(fdsLast - fds), "",
-                  0, "a count: clean 0 in 12 loaded runs");
+                  0, "a count: clean 0 in 5 loaded runs");
     bench::Report(row + "threads after the first", threads, "");
     limits.AtMost(row + "threads gained or lost by the last", std::abs(threadsLast - threads), "",
-                  0, "a count: clean 0 in 12 loaded runs");
+                  0, "a count: clean 0 in 5 loaded runs");
 
     kill(simulator, SIGTERM);
     waitpid(simulator, nullptr, 0);

@@ -39,7 +39,7 @@
 namespace {
 
 // What the tester's protocol fixes, kept here rather than read from the program, so that a
-// longer poll interval or a poll more in the program shows against the peer: the tester is
+// longer poll interval or an exchange of the program's own shows against the peer: the tester is
 // asked "FN" one second after its previous answer, and "ER6" there means it is still measuring.
 const int kTesterPollMs = 1000;
 const char kStillMeasuring[] = "\x17" "ER6";

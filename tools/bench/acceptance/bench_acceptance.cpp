@@ -34,15 +34,15 @@ const int kFiles = 10000;
 // clean runs on a loaded machine and well below what it must catch: the file read twice at load,
 // the file validated twice.
 const double kLoadToPeer = 1.1;
-const char* const kLoadSetFrom = "clean 0.90-0.93 in 5 loaded runs; read twice 1.55-1.68";
+const char* const kLoadSetFrom = "clean 0.89-0.93 in 5 loaded runs; read twice 1.55-1.68";
 const double kValidateToPeer = 1.25;
-const char* const kValidateSetFrom = "clean 1.11-1.12 in 5 loaded runs; validated twice 1.93";
+const char* const kValidateSetFrom = "clean 1.09-1.11 in 5 loaded runs; validated twice 1.92-1.94";
 // Memory that 9,000 more files may add: about 110 bytes a file, so a leak of even one small
 // string a file shows. The allocator's own share, with the peers' allocations between the
 // validations, is some 200 KiB, the same in every run.
 const double kGrowthKiB = 1024;
 const char* const kGrowthSetFrom =
-    "clean 204-212 KiB in 5 loaded runs; 1 KiB leaked a file 9.4 MiB";
+    "clean 208 KiB in each of 5 loaded runs; 1 KiB leaked a file 9.4 MiB";
 
 std::string ReadAll(const char* path)
 {

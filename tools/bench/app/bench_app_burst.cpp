@@ -32,7 +32,7 @@ constexpr int kPauseMs = 100;  // the main window's pause before a listing
 // load, and from one listing for each event, which it must catch; both printed with the limit.
 constexpr double kBurstToFloor = 2;
 const char* const kLimitSetFrom =
-    "clean 0.77-0.77 in 5 loaded runs; one listing per event 324 (1019 listings, not settled)";
+    "clean 0.84-0.91 in 5 loaded runs; one listing per event 324 (1019 listings, not settled)";
 
 // A burst that has not settled after this many floors is not waited for further.
 constexpr double kGiveUpFloors = 10;

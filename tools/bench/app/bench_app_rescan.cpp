@@ -33,7 +33,7 @@ const int kRuns = 25;
 // must still cost no more.
 const double kRescanToPeer = 1;
 const char* const kRescanSetFrom =
-    "clean 0.65-0.67 in 5 loaded runs; rows rewritten 1.83-1.85, files read twice 1.10-1.15";
+    "clean 0.64-0.67 in 5 loaded runs; rows rewritten 1.82-1.86, files read twice 1.10-1.16";
 
 // A pending file's name: this year's two digits, six characters, ".ACC" in any case.
 bool IsPending(const char* name, const std::string& year)

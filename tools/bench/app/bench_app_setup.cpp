@@ -29,7 +29,7 @@ constexpr int kRounds = 101;
 // cost up to four times what showing the bare layout costs, not more.
 constexpr double kShownToBare = 4;
 const char* const kShownSetFrom =
-    "clean 2.70-2.79 in 5 loaded runs; filled four times 4.80-4.90";
+    "clean 2.53-2.90 in 5 loaded runs; filled four times 4.79-4.90";
 
 // Milliseconds from ShowModal to the dialog's modal loop running (so after it filled itself).
 double ShowOnce(wxDialog* dialog)

@@ -36,7 +36,8 @@ const int kEmptyRuns = 31;
 // itself is most of the time, and the median of many pairs holds still enough for a limit that
 // catches 300 ms more at start.
 const double kEmptyStartToFloor = 1.6;
-const char* const kEmptySetFrom = "clean 1.25-1.25 in 5 loaded runs; 300 ms more at start 1.82-2.02";
+const char* const kEmptySetFrom =
+    "clean 1.23-1.30 in 5 loaded runs; 300 ms more at start 1.82-2.02";
 
 // True when a viewable window with the title exists below `window`.
 bool TitleShown(Display* display, Window window, const char* title)

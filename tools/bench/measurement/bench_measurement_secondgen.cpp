@@ -35,7 +35,7 @@ const int kOpensslRounds = 30;
 // Reading the key, building the lines and encoding the signature may together cost as much again
 // as the signature itself, not more.
 const double kSignedToSignature = 2.0;
-const char* const kSignedSetFrom = "clean 1.26-1.26 in 5 loaded runs; signed twice 2.45-2.47";
+const char* const kSignedSetFrom = "clean 1.25-1.34 in 5 loaded runs; signed twice 2.45-2.48";
 
 // Runs the program with the arguments, output to /dev/null, without a shell in between.
 bool Run(std::vector<std::string> args)

@@ -49,7 +49,8 @@ const char kTesterAddress[] = "001";
 // the replies) is small beside the poll intervals and the line's speed; under load the windows
 // take longer.
 const double kOverhaulToPeer = 1.1;
-const char* const kOverhaulSetFrom = "clean 1.01-1.01 in 5 loaded runs; 250 ms more a poll 1.24";
+const char* const kOverhaulSetFrom =
+    "clean 1.00-1.02 in 5 loaded runs; 250 ms more a poll 1.24-1.25";
 const int kPacedOverhauls = 3;
 // Overhauls in a row, and after how many the memory in use is taken as settled.
 const int kInARow = 600;
@@ -57,7 +58,7 @@ const int kSettled = 100;
 // Memory in use that the overhauls after the settled ones may add in all: far less than a
 // kilobyte an overhaul.
 const double kHeapGrowthKiB = 64;
-const char* const kHeapSetFrom = "clean 0-0 KiB in 5 loaded runs; 1 KiB leaked each 508-510 KiB";
+const char* const kHeapSetFrom = "clean 0-4.9 KiB in 5 loaded runs; 1 KiB leaked each 507-511 KiB";
 
 // The operator: OK in the report dialog, OK in any box.
 class Operator : public wxModalDialogHook {

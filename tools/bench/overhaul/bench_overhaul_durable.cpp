@@ -43,7 +43,7 @@ namespace {
 // more moves this ratio less than the load does, so it is held by the count of flushes below.
 const double kDurableToFloor = 1.3;
 const char* const kDurableSetFrom =
-    "clean 1.01-1.15 in 5 loaded runs; one fsync more 1.14-1.28, caught by the count below";
+    "clean 1.10-1.16 in 5 loaded runs; one fsync more 1.13-1.28, caught by the count below";
 const int kPairs = 1000;
 
 // One results file written the program's way; false when a step failed.

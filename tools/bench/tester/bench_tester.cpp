@@ -28,10 +28,11 @@ namespace {
 // floor's: that may cost up to as much again as the whole bare round trip, and some more on a
 // machine whose other work delays the waking of a thread.
 const double kRoundTripToFloor = 3;
-const char* const kRoundTripSetFrom = "clean 1.24-1.24 in 5 loaded runs; 2 ms more an exchange 11-20";
+const char* const kRoundTripSetFrom =
+    "clean 1.37-1.62 in 5 loaded runs; 2 ms more an exchange 11-20";
 // Waiting for a reply, the caller sleeps: at most 2 % of the wait on the CPU.
 const double kWaitCpuPercent = 2;
-const char* const kWaitSetFrom = "clean 0.06-0.06 % in 5 loaded runs; a wait that spins 99.7-99.97 %";
+const char* const kWaitSetFrom = "clean 0.02-0.08 % in 5 loaded runs; a wait that spins 99.6-100 %";
 // The receiving thread wakes every 250 ms by design, as the bare thread does; its own work at
 // each waking (a poll of two descriptors and, on a dead line, a failed read) may cost up to
 // four times the bare thread's.
@@ -39,8 +40,10 @@ const double kThreadToBare = 4;
 const int kIdleSeconds = 10;
 const int kDeadSeconds = 5;
 const int kExchanges = 1000;
-const char* const kIdleSetFrom = "clean 0.47-0.47 in 5 loaded runs; waking ten times as often 10-19";
-const char* const kDeadSetFrom = "clean 0.45-0.45 in 5 loaded runs; waking ten times as often 11-14";
+const char* const kIdleSetFrom =
+    "clean 0.54-1.08 in 5 loaded runs; waking ten times as often 10-20";
+const char* const kDeadSetFrom =
+    "clean 0.49-1.14 in 5 loaded runs; waking ten times as often 10-15";
 
 // CPU time so far of this process's thread with the given name (the port's receiving thread
 // names itself), in milliseconds; -1 when there is none.

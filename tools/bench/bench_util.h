@@ -123,11 +123,13 @@ inline size_t ReadFileBytes(const char* path, std::string& bytes)
 }
 
 // Writes the frame and reads until the reply's ETX, with plain system calls; false when no whole
-// reply came within a second.
-inline bool BareRoundTrip(int fd, const std::string& frame)
+// reply came within a second. The bytes read go to `reply` when it is given.
+inline bool BareRoundTrip(int fd, const std::string& frame, std::string* reply = nullptr)
 {
     if (::write(fd, frame.data(), frame.size()) != ssize_t(frame.size()))
         return false;
+    if (reply)
+        reply->clear();
     char buffer[512];
     for (;;) {
         pollfd p{fd, POLLIN, 0};
@@ -136,7 +138,10 @@ inline bool BareRoundTrip(int fd, const std::string& frame)
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n <= 0)
             return false;
-        if (std::string(buffer, size_t(n)).find('\x03') != std::string::npos)
+        const std::string got(buffer, size_t(n));
+        if (reply)
+            *reply += got;
+        if (got.find('\x03') != std::string::npos)
             return true;
     }
 }
@@ -178,30 +183,38 @@ inline std::vector<double> MediansInTurns(int runs, const std::vector<std::funct
     return medians;
 }
 
-// Ratios of `runs` pairs of timed calls, ours against its floor or peer: each pair's two calls
-// follow each other, in turns ours first and the other first, so a slow stretch of the machine
-// or of the disk falls on both calls of a pair and leaves its ratio alone. The median of the
-// ratios is the figure to hold; the times of each side go to `ourTimes` and `otherTimes`.
+// A pair of timed calls, ours against its floor or peer, one right after the other: a slow
+// stretch of the machine or of the disk falls on both calls of a pair and leaves its ratio alone.
+// The pair of turn `turn` takes ours first when the turn is even, the other first when it is odd.
+// Returns the ratio, ours to the other; the times of each side go to `ourTimes` and `otherTimes`.
+inline double PairedRatio(int turn, const std::function<void()>& ours,
+                          const std::function<void()>& other,
+                          std::vector<double>* ourTimes = nullptr,
+                          std::vector<double>* otherTimes = nullptr)
+{
+    double t[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        const bool oursNow = (k == 0) == (turn % 2 == 0);
+        const double t0 = NowMs();
+        (oursNow ? ours : other)();
+        t[oursNow ? 0 : 1] = NowMs() - t0;
+    }
+    if (ourTimes)
+        ourTimes->push_back(t[0]);
+    if (otherTimes)
+        otherTimes->push_back(t[1]);
+    return t[1] > 0 ? t[0] / t[1] : HUGE_VAL;
+}
+
+// The ratios of `runs` such pairs, in turns; the median of the ratios is the figure to hold.
 inline std::vector<double> PairedRatios(int runs, const std::function<void()>& ours,
                                         const std::function<void()>& other,
                                         std::vector<double>* ourTimes = nullptr,
                                         std::vector<double>* otherTimes = nullptr)
 {
     std::vector<double> ratios;
-    for (int i = 0; i < runs; ++i) {
-        double t[2] = {};
-        for (int k = 0; k < 2; ++k) {
-            const bool oursNow = (k == 0) == (i % 2 == 0);
-            const double t0 = NowMs();
-            (oursNow ? ours : other)();
-            t[oursNow ? 0 : 1] = NowMs() - t0;
-        }
-        if (ourTimes)
-            ourTimes->push_back(t[0]);
-        if (otherTimes)
-            otherTimes->push_back(t[1]);
-        ratios.push_back(t[1] > 0 ? t[0] / t[1] : HUGE_VAL);
-    }
+    for (int i = 0; i < runs; ++i)
+        ratios.push_back(PairedRatio(i, ours, other, ourTimes, otherTimes));
     return ratios;
 }
 

@@ -32,8 +32,7 @@ constexpr int kPauseMs = 100;  // the main window's pause before a listing
 // load, and from one listing for each event, which it must catch; both printed with the limit.
 constexpr double kBurstToFloor = 2;
 const char* const kLimitSetFrom =
-    "clean runs 0.71-1.23 (14 runs of 11 turns, ./test.sh and other builds beside, load 12-30; "
-    "with 7 turns up to 1.81); one listing per event: 692 (not settled 208 s after the last file)";
+    "clean 0.84-0.91 in 5 loaded runs; one listing per event 324 (1019 listings, not settled)";
 
 // A burst that has not settled after this many floors is not waited for further.
 constexpr double kGiveUpFloors = 10;
@@ -183,8 +182,7 @@ int main(int argc, char** argv)
     if (!allSettled)
         std::printf("the list had not settled %g floors after the last file\n", kGiveUpFloors);
     limits.AtMost("burst settled / floor (median of the turns' ratios)", bench::Median(ratios), "x",
-                  kBurstToFloor);
-    std::printf("  limit set from: %s\n", kLimitSetFrom);
+                  kBurstToFloor, kLimitSetFrom);
     limits.Check(allSettled, "the burst's list settled");
 
     std::system(("rm -rf '" + root + "'").c_str());

@@ -1,8 +1,9 @@
 // One full re-scan of a busy exchange folder by the main window, as every watcher event does,
 // against its floor (listing the folder and reading the pending files' bytes with plain system
 // calls) and its peer (the framework's own way: wxDir, then wxFileConfig over a file stream for
-// each pending file, reading the three values the list shows). All are taken in turns, so a
-// change of the machine's load falls on each alike.
+// each pending file, reading the three values the list shows). Each re-scan is paired with a run
+// of the peer right beside it, in turns either first, and the median of the pairs' ratios is
+// held; the floor and the re-scan's own file work are timed in the same turns, for reading.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,7 @@ const int kRuns = 25;
 // must still cost no more.
 const double kRescanToPeer = 1;
 const char* const kRescanSetFrom =
-    "kept; clean 0.61-0.94 in 5 loaded runs, rows rewritten 2.16, files read twice 1.22";
+    "clean 0.64-0.67 in 5 loaded runs; rows rewritten 1.82-1.86, files read twice 1.10-1.16";
 
 // A pending file's name: this year's two digits, six characters, ".ACC" in any case.
 bool IsPending(const char* name, const std::string& year)
@@ -93,52 +94,61 @@ int main(int argc, char** argv)
     const int thisYear = wxDateTime::Now().GetYear();
     size_t sink = 0;
     std::vector<double> times, changedTimes, floorTimes, fileTimes, peerTimes;
-    const auto timed = [](std::vector<double>& into, const std::function<void()>& work) {
-        const double t0 = bench::NowMs();
-        work();
-        into.push_back(bench::NowMs() - t0);
+    std::vector<double> ratios, changedRatios;
+    const auto rescan = [&] { main->ListAcceptanceFiles(); };
+    const auto peerWork = [&] {
+        sink += ListAndReadWithFileConfig(farPath, wxString::FromUTF8(year));
     };
     for (int i = 0; i < kRuns; ++i) {
-        timed(times, [&] { main->ListAcceptanceFiles(); });
+        ratios.push_back(bench::PairedRatio(i, rescan, peerWork, &times, &peerTimes));
         // The same when the folder changed: a file arrives, then leaves again, before a re-scan
-        // each time, so rows move and are rewritten.
+        // each time, so rows move and are rewritten; the peer reads the folder as it is then.
         const std::string extra =
             far + "/" + year + "Z" + bench_app::Padded(i, 7 - year.size()) + ".ACC";
         bench_app::WriteFile(extra,
                              "[DatiLibrettoVeicolo]\r\nTarga=NEW" + std::to_string(i) + "\r\n");
-        timed(changedTimes, [&] { main->ListAcceptanceFiles(); });
+        changedRatios.push_back(
+            bench::PairedRatio(i + 1, rescan, peerWork, &changedTimes, &peerTimes));
         std::remove(extra.c_str());
-        timed(changedTimes, [&] { main->ListAcceptanceFiles(); });
+        changedRatios.push_back(bench::PairedRatio(i, rescan, peerWork, &changedTimes, &peerTimes));
 
-        timed(floorTimes, [&] { sink += ListAndReadBytes(far, year); });
-        // The re-scan's own file work, without the list control.
-        timed(fileTimes, [&] {
-            wxArrayString found;
-            FindAcceptanceFiles(farPath, thisYear, found);
-            for (const wxString& path : found)
-                sink += ReadAcceptanceRow(path).Targa.length();
-        });
-        timed(peerTimes,
-              [&] { sink += ListAndReadWithFileConfig(farPath, wxString::FromUTF8(year)); });
+        // For reading only: the floor, and the re-scan's own file work without the list control.
+        const double f0 = bench::NowMs();
+        sink += ListAndReadBytes(far, year);
+        const double f1 = bench::NowMs();
+        wxArrayString found;
+        FindAcceptanceFiles(farPath, thisYear, found);
+        for (const wxString& path : found)
+            sink += ReadAcceptanceRow(path).Targa.length();
+        floorTimes.push_back(f1 - f0);
+        fileTimes.push_back(bench::NowMs() - f1);
     }
     const long peakAfter = bench::PeakRssKiB();
-    const double rescan = bench::Median(times), changed = bench::Median(changedTimes);
+    const double rescanMs = bench::Median(times), changed = bench::Median(changedTimes);
     const double floor = bench::Median(floorTimes), files = bench::Median(fileTimes);
     const double peer = bench::Median(peerTimes);
+    const std::string runs = std::to_string(kRuns), twice = std::to_string(2 * kRuns);
 
-    bench::Report("re-scan, 1000 pending + 1000 other files (median of 25)", rescan, "ms");
-    bench::Report("re-scan, slowest of 25", *std::max_element(times.begin(), times.end()), "ms");
-    bench::Report("re-scan after a file arrived or left (median of 50)", changed, "ms");
-    bench::Report("floor: list + read the 1000 files' bytes (median of 25)", floor, "ms");
-    bench::Report("peer: wxDir + wxFileConfig per file, 3 values (median of 25)", peer, "ms");
-    bench::Report("  of which finding and reading the files (median of 25)", files, "ms");
+    bench::Report("re-scan, 1000 pending + 1000 other files (median of " + runs + ")", rescanMs,
+                  "ms");
+    bench::Report("re-scan, slowest of " + runs, *std::max_element(times.begin(), times.end()),
+                  "ms");
+    bench::Report("re-scan after a file arrived or left (median of " + twice + ")", changed, "ms");
+    bench::Report("floor: list + read the 1000 files' bytes (median of " + runs + ")", floor, "ms");
+    bench::Report("peer: wxDir + wxFileConfig per file, 3 values (median of " +
+                      std::to_string(3 * kRuns) + ")",
+                  peer, "ms");
+    bench::Report("  of which finding and reading the files (median of " + runs + ")", files,
+                  "ms");
     bench::Limits limits;
-    bench::ReportRatio("re-scan / floor", rescan, floor);
-    limits.RatioAtMost("re-scan / peer", rescan, peer, kRescanToPeer, kRescanSetFrom);
-    limits.RatioAtMost("re-scan after a change / peer", changed, peer, kRescanToPeer,
-                       kRescanSetFrom);
-    bench::ReportRatio("re-scan's file work / floor", files, floor);
-    bench::ReportRatio("re-scan's file work / peer", files, peer);
+    bench::ReportRatio("re-scan / floor (ratio of the medians, no limit)", rescanMs, floor);
+    limits.AtMost("re-scan / peer, median of " + runs + " pairs", bench::Median(ratios), "x",
+                  kRescanToPeer, kRescanSetFrom);
+    limits.AtMost("re-scan after a change / peer, median of " + twice + " pairs",
+                  bench::Median(changedRatios), "x", kRescanToPeer, kRescanSetFrom);
+    bench::ReportRatio("re-scan's file work / floor (ratio of the medians, no limit)", files,
+                       floor);
+    bench::ReportRatio("re-scan's file work / peer (ratio of the medians, no limit)", files, peer);
     bench::Report("peak memory of this process after the re-scans", peakAfter / 1024.0, "MiB");
     bench::Report("growth of peak memory from the window and its list",
                   (peakAfter - rssBefore) / 1024.0, "MiB");

@@ -1,7 +1,8 @@
 // Showing the settings dialog: every showing probes the 255 port numbers before the dialog is
 // filled. Measured on a machine like a station's: about 32 /dev/ttyS* nodes and a few
-// ports/COM<n> links to testers, against its peer, the same layout shown bare the same way (taken
-// in turns). Needs an X display (run.sh gives Xvfb).
+// ports/COM<n> links to testers, against its peer, the same layout shown bare the same way. Each
+// showing is followed by one of the bare layout, and the median of the pairs' ratios is held.
+// Needs an X display (run.sh gives Xvfb).
 #include <algorithm>
 #include <glob.h>
 #include <memory>
@@ -22,12 +23,13 @@ namespace {
 
 constexpr int kStationNodes = 32;
 constexpr int kTesters = 3;
-constexpr int kRounds = 25;
+constexpr int kRounds = 101;
 
 // Probing the 255 ports and filling the dialog (languages with their flags, the ports found) may
-// cost up to three times what showing the bare layout costs, not more.
+// cost up to four times what showing the bare layout costs, not more.
 constexpr double kShownToBare = 4;
-const char* const kShownSetFrom = "kept; clean 2.17-3.13 in 5 loaded runs";
+const char* const kShownSetFrom =
+    "clean 2.53-2.90 in 5 loaded runs; filled four times 4.79-4.90";
 
 // Milliseconds from ShowModal to the dialog's modal loop running (so after it filled itself).
 double ShowOnce(wxDialog* dialog)
@@ -79,26 +81,33 @@ int main(int argc, char** argv)
 
     dlgSetupGUI* bare = new dlgSetupGUI(nullptr);
 
-    std::vector<double> shown, bareShown, probe;
+    std::vector<double> shown, bareShown, probe, ratios;
     size_t listed = 0;
     for (int i = 0; i < kRounds; ++i) {
+        // The times counted end where each dialog's modal loop starts, so the pair is made here
+        // rather than timed around the whole showing. The program's dialog always goes first: a
+        // dialog shown right after itself shows faster, so pairs in turns either first would
+        // set a fast showing against a slow one, one way in half the pairs and the other way in
+        // the rest.
         shown.push_back(ShowOnce(setup));
         bareShown.push_back(ShowOnce(bare));
+        ratios.push_back(shown.back() / bareShown.back());
         const double p0 = bench::NowMs();
         listed = OpenablePorts().size();
         probe.push_back(bench::NowMs() - p0);
     }
     std::printf("ports listed: %zu\n", listed);
-    bench::Report("settings dialog, ShowModal to filled (median of 25)", bench::Median(shown),
-                  "ms");
-    bench::Report("settings dialog, slowest of 25", *std::max_element(shown.begin(), shown.end()),
-                  "ms");
-    bench::Report("peer: the bare layout, ShowModal to its loop (median of 25)",
+    const std::string rounds = std::to_string(kRounds);
+    bench::Report("settings dialog, ShowModal to filled (median of " + rounds + ")",
+                  bench::Median(shown), "ms");
+    bench::Report("settings dialog, slowest of " + rounds,
+                  *std::max_element(shown.begin(), shown.end()), "ms");
+    bench::Report("peer: the bare layout, ShowModal to its loop (median of " + rounds + ")",
                   bench::Median(bareShown), "ms");
     bench::Report("the probe of the 255 ports alone (median)", bench::Median(probe), "ms");
     bench::Limits limits;
-    limits.RatioAtMost("settings dialog / bare layout", bench::Median(shown),
-                       bench::Median(bareShown), kShownToBare, kShownSetFrom);
+    limits.AtMost("settings dialog / bare layout, median of " + rounds + " pairs",
+                  bench::Median(ratios), "x", kShownToBare, kShownSetFrom);
 
     bare->Destroy();
     setup->Destroy();

@@ -3,7 +3,8 @@
 // minimal program of the same framework built in the same tree that maps a frame, lists the same
 // folder with plain reads into a plain list control and watches it. Each start of the program is
 // paired with one of the floor, in turns either first, and the median of the pairs' ratios is
-// printed. The same with an empty exchange folder, where the start itself is most of the time.
+// printed. The same with an empty exchange folder, where the start itself is most of the time,
+// over more pairs: there the median of the pairs' ratios is held.
 // Needs an X display (run.sh gives Xvfb).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -24,16 +25,19 @@
 
 namespace {
 
-const int kRuns = 11;
+// Starts of each program with the busy folder, and with the empty one.
+const int kBusyRuns = 11;
+const int kEmptyRuns = 31;
 
 // Beyond what the floor does, the program loads more libraries, reads its settings and
 // catalogs, builds its window and the hidden settings dialog, and reads each file as an INI file.
-// With the busy folder the listing into the list control is most of either's time; with an empty
-// one, the start itself is. No limit is held on these ratios: on a machine loaded by other work
-// the medians of clean runs spread as widely as 200 ms more at start moves them (busy folder
-// 1.11-1.66 clean, 1.38-1.83 with it; empty folder 1.18-1.39 clean, 1.39-2.01 with it), so any
-// limit would either fail clean runs or pass the slower start. The listing itself is held by the
-// re-scan benchmark.
+// With the busy folder the listing into the list control is most of either's time: printed
+// without a limit, as the re-scan benchmark holds the listing. With an empty folder the start
+// itself is most of the time, and the median of many pairs holds still enough for a limit that
+// catches 300 ms more at start.
+const double kEmptyStartToFloor = 1.6;
+const char* const kEmptySetFrom =
+    "clean 1.23-1.30 in 5 loaded runs; 300 ms more at start 1.82-2.02";
 
 // True when a viewable window with the title exists below `window`.
 bool TitleShown(Display* display, Window window, const char* title)
@@ -186,8 +190,10 @@ int main()
     }
 
     // In pairs, either first in turns, so a change of the machine's load falls on both.
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < std::max(kBusyRuns, kEmptyRuns); ++run) {
         for (Station* station : {&busy, &empty}) {
+            if (run >= (station == &busy ? kBusyRuns : kEmptyRuns))
+                continue;
             Timings& ours = station->ours;
             Timings& floor = station->floorTimings;
             const size_t before = ours.ready.size(), floorBefore = floor.ready.size();
@@ -206,30 +212,38 @@ int main()
             station->mappedRatios.push_back(ours.mapped.back() / floor.mapped.back());
         }
     }
-    const std::string of = " (median of " + std::to_string(kRuns) + ")";
+    bench::Limits limits;
     for (const Station* station : {&busy, &empty}) {
         const bool full = station == &busy;
         const Timings& ours = station->ours;
         const Timings& floor = station->floorTimings;
+        const std::string runs = std::to_string(full ? kBusyRuns : kEmptyRuns);
+        const std::string of = " (median of " + runs + ")";
         const std::string folder = full ? "1000+1000 files: " : "empty folder: ";
         bench::Report(folder + "start to main window mapped" + of, bench::Median(ours.mapped),
                       "ms");
         bench::Report(folder + "start to shown, listed and watching" + of,
                       bench::Median(ours.ready), "ms");
-        bench::Report(folder + "the same, slowest of " + std::to_string(kRuns),
+        bench::Report(folder + "the same, slowest of " + runs,
                       *std::max_element(ours.ready.begin(), ours.ready.end()), "ms");
         bench::Report(folder + "floor: frame mapped" + of, bench::Median(floor.mapped), "ms");
         bench::Report(folder + "floor: shown, listed and watching" + of, bench::Median(floor.ready),
                       "ms");
-        bench::Report(folder + "main window mapped / floor's frame mapped",
+        bench::Report(folder + "main window mapped / floor's frame mapped, median of " + runs +
+                          " pairs (no limit)",
                       bench::Median(station->mappedRatios), "x");
-        bench::Report(folder + "shown, listed and watching / floor (no limit)",
-                      bench::Median(station->readyRatios), "x");
+        const std::string ready =
+            folder + "shown, listed and watching / floor, median of " + runs + " pairs";
+        if (full)
+            bench::Report(ready + " (no limit)", bench::Median(station->readyRatios), "x");
+        else
+            limits.AtMost(ready, bench::Median(station->readyRatios), "x", kEmptyStartToFloor,
+                          kEmptySetFrom);
         bench::Report(folder + "peak memory of the running program", ours.peakKiB / 1024.0, "MiB");
         bench::Report(folder + "peak memory of the floor program", floor.peakKiB / 1024.0, "MiB");
     }
 
     std::system(("rm -rf '" + root + "'").c_str());
     XCloseDisplay(display);
-    return 0;
+    return limits.ExitStatus();
 }

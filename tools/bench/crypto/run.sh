@@ -93,7 +93,7 @@ row() {  # key, name, unit scale, unit, limit, what the limit was set from, medi
 
 echo "SHA-256 vs $sha_label; AES vs -evp aes-128-cbc -decrypt without AES-NI;" \
   "RSA vs openssl speed rsa1024; medians of ${#cpus[@]} rounds, one CPU each"
-row sha "SHA-256, 1 MiB buffers" 1e6 "MB/s" 0.6 "clean 0.85-0.95 in 10 loaded runs, 2x slower 0.44" median
-row aes "AES-128-CBC decrypt, 1 MiB" 1e6 "MB/s" 0.55 "clean 0.76-0.82 in 10 loaded runs, 2x slower 0.42" highest
-row rsa "RSA-1024 CRT sign" 1 "/s" 0.2 "clean 0.27-0.30 in 10 loaded runs, 2x slower 0.14" median
+row sha "SHA-256, 1 MiB buffers" 1e6 "MB/s" 0.6 "clean 0.92-0.95 in 5 loaded runs; 2x slower 0.46-0.47" median
+row aes "AES-128-CBC decrypt, 1 MiB" 1e6 "MB/s" 0.55 "clean 0.79-0.83 in 5 loaded runs; 2x slower 0.41-0.42" highest
+row rsa "RSA-1024 CRT sign" 1 "/s" 0.2 "clean 0.29-0.30 in 5 loaded runs; 2x slower 0.14-0.15" median
 exit "$missed"

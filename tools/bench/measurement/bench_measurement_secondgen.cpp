@@ -1,8 +1,10 @@
 // Building and signing one second-generation results file, the key file read every time as the
 // program does, against its floor: the signature alone (the digest of the same signed bytes and
 // one RSA-1024 signature with the key already loaded, by the program's own routines), which is
-// most of the work. Beside it, one run of `openssl dgst -sha256 -sign` over the same bytes (a
-// whole process: start-up, key parsing, hashing, signing), the way a station could sign by hand.
+// most of the work. Each results file is paired with a signature right beside it, in turns
+// either first, and the median of the pairs' ratios is held. Beside it, one run of
+// `openssl dgst -sha256 -sign` over the same bytes (a whole process: start-up, key parsing,
+// hashing, signing), the way a station could sign by hand.
 //
 // Usage: bench_measurement_secondgen [KEY_FOLDER]   (private.xml and key.pem of one key)
 
@@ -33,7 +35,7 @@ const int kOpensslRounds = 30;
 // Reading the key, building the lines and encoding the signature may together cost as much again
 // as the signature itself, not more.
 const double kSignedToSignature = 2.0;
-const char* const kSignedSetFrom = "kept; clean 1.27-1.32 in 5 loaded runs, signed twice 2.46";
+const char* const kSignedSetFrom = "clean 1.25-1.34 in 5 loaded runs; signed twice 2.45-2.48";
 
 // Runs the program with the arguments, output to /dev/null, without a shell in between.
 bool Run(std::vector<std::string> args)
@@ -87,17 +89,19 @@ int main(int argc, char** argv)
         return 1;
     }
     int failures = 0, floorFailures = 0;
-    const std::vector<double> medians = bench::MediansInTurns(
-        kRounds, {[&] { failures += build() != overhaul::SIGN_OK; },
-                  [&] {
-                      SHA256 sha;
-                      sha.Update(reinterpret_cast<const uint8_t*>(signedBytes.data()),
-                                 static_cast<int>(signedBytes.size()));
-                      uint8_t digest[RSA1024::kHashSize], signature[RSA1024::kBlockSize];
-                      sha.Final(digest);
-                      floorFailures += rsa.Sign(digest, signature) != RSA1024::kOk;
-                  }});
-    const double ourMedian = medians[0], signatureMedian = medians[1];
+    std::vector<double> ourTimes, signatureTimes;
+    const std::vector<double> ratios = bench::PairedRatios(
+        kRounds, [&] { failures += build() != overhaul::SIGN_OK; },
+        [&] {
+            SHA256 sha;
+            sha.Update(reinterpret_cast<const uint8_t*>(signedBytes.data()),
+                       static_cast<int>(signedBytes.size()));
+            uint8_t digest[RSA1024::kHashSize], signature[RSA1024::kBlockSize];
+            sha.Final(digest);
+            floorFailures += rsa.Sign(digest, signature) != RSA1024::kOk;
+        },
+        &ourTimes, &signatureTimes);
+    const double ourMedian = bench::Median(ourTimes);
     if (failures || floorFailures) {
         std::fprintf(stderr, "signing failed %d times, the floor's signature %d times\n", failures,
                      floorFailures);
@@ -105,11 +109,12 @@ int main(int argc, char** argv)
     }
 
     bench::Limits limits;
-    bench::Report("second-generation results file built and signed, key read (median)", ourMedian,
-                  "ms");
-    bench::Report("floor: digest + one signature, key loaded (median)", signatureMedian, "ms");
-    limits.RatioAtMost("built and signed / floor", ourMedian, signatureMedian, kSignedToSignature,
-                       kSignedSetFrom);
+    bench::Report("second-generation results file built and signed, key read (median of 300)",
+                  ourMedian, "ms");
+    bench::Report("floor: digest + one signature, key loaded (median of 300)",
+                  bench::Median(signatureTimes), "ms");
+    limits.AtMost("built and signed / floor, median of 300 pairs", bench::Median(ratios), "x",
+                  kSignedToSignature, kSignedSetFrom);
 
     // The bytes the signature covers, for openssl.
     const wxString dataPath = wxFileName::CreateTempFileName("tavo-bench");

@@ -1,10 +1,12 @@
 // Whole overhauls through the measurement window against the simulated tester:
 // - one overhaul at the real line speed (five "ER6" polls) against its peer, run right after it:
-//   the same frames sent to a second simulated tester at the same speed with plain system calls,
-//   the same poll intervals waited, and the same results file written durably with plain system
-//   calls. Beside it, for reading only, the least an overhaul can take as computed from the poll
-//   intervals, the reply bytes on the line and the durable write (an allowance, not a
-//   measurement);
+//   the overhaul as the tester's protocol fixes it, played on a second simulated tester at the
+//   same speed with plain system calls and frames of its own ("ID", "ST" with the vehicle's
+//   record, then an "FN" a second after each answer until the tester no longer answers "ER6"),
+//   and the same results file written durably with plain system calls; the median of the pairs'
+//   ratios is held. Beside it, for reading only, the least an overhaul can take as computed from
+//   the protocol's poll interval, the reply bytes on the line and the durable write (an
+//   allowance, not a measurement);
 // - many overhauls in a row without pacing and with short poll intervals: memory in use,
 //   descriptors and threads must stay flat after the first ones.
 // A missed limit is printed as "LIMIT MISSED: ..." and the exit status is then 1.
@@ -36,11 +38,19 @@
 
 namespace {
 
+// What the tester's protocol fixes, kept here rather than read from the program, so that a
+// longer poll interval or an exchange of the program's own shows against the peer: the tester is
+// asked "FN" one second after its previous answer, and "ER6" there means it is still measuring.
+const int kTesterPollMs = 1000;
+const char kStillMeasuring[] = "\x17" "ER6";
+const char kTesterAddress[] = "001";
+
 // What the program does beyond its peer (the windows, the checks, the signature, a thread taking
 // the replies) is small beside the poll intervals and the line's speed; under load the windows
-// take longer. The limit catches a tenth more, some 650 ms an overhaul.
+// take longer.
 const double kOverhaulToPeer = 1.1;
-const char* const kOverhaulSetFrom = "clean 0.99-1.05 in 12 loaded runs; 120 ms more a poll 1.13";
+const char* const kOverhaulSetFrom =
+    "clean 1.00-1.02 in 5 loaded runs; 250 ms more a poll 1.24-1.25";
 const int kPacedOverhauls = 3;
 // Overhauls in a row, and after how many the memory in use is taken as settled.
 const int kInARow = 600;
@@ -48,7 +58,7 @@ const int kSettled = 100;
 // Memory in use that the overhauls after the settled ones may add in all: far less than a
 // kilobyte an overhaul.
 const double kHeapGrowthKiB = 64;
-const char* const kHeapSetFrom = "clean 0-2 KiB in 12 loaded runs; 1 KiB leaked each 508 KiB";
+const char* const kHeapSetFrom = "clean 0-4.9 KiB in 5 loaded runs; 1 KiB leaked each 507-511 KiB";
 
 // The operator: OK in the report dialog, OK in any box.
 class Operator : public wxModalDialogHook {
@@ -122,23 +132,61 @@ double RunOne(const Station& station, wxEventLoopBase& loop, std::string& writte
     return elapsed;
 }
 
-// The peer of one overhaul: the program's frames of it sent again, in order, to the tester on
-// `link` with plain system calls, each poll after the program's poll interval, then the results
-// file written durably; the time in ms, or -1 when an exchange failed.
-double RunPeer(const std::string& link, const std::vector<testersim::ReceivedFrame>& frames,
-               const Station& station, const std::string& written)
+// CRC-16/CCITT-FALSE over the bytes, as the tester checks it: polynomial 0x1021, start 0xFFFF.
+unsigned Crc16(const std::string& bytes)
+{
+    unsigned crc = 0xFFFF;
+    for (const unsigned char byte : bytes) {
+        crc ^= unsigned(byte) << 8;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1) & 0xFFFF;
+    }
+    return crc;
+}
+
+// A command frame to the tester: STX, "FAR" ETB address ETB the command, the CRC of all that as
+// four upper-case hexadecimal digits, ETX.
+std::string CommandFrame(const std::string& command)
+{
+    const std::string text = std::string("FAR\x17") + kTesterAddress + "\x17" + command;
+    char crc[8];
+    std::snprintf(crc, sizeof crc, "%04X", Crc16(text));
+    return "\x02" + text + crc + "\x03";
+}
+
+// The vehicle record of the station's acceptance file, as "ST" carries it for a first-generation
+// file: plate, chassis, acceptance date, class, then fixed height, headlights and lamp kinds.
+std::string StartCommand(const std::string& today)
+{
+    const std::string fields[] = {"AB123CD", "ZFA18800000123456", today, "L", "80", "2", "M", "M"};
+    std::string command = "ST\x17" "DAT\x17";
+    for (const std::string& field : fields)
+        command += (&field == fields ? "" : "\x1e") + field;
+    return command;
+}
+
+// The peer of one overhaul on the tester at `link`: "ID", "ST", then "FN" one poll interval
+// after each answer until the tester has finished measuring, then the results file written
+// durably, all with plain system calls; the time in ms and the polls made, or -1 when an
+// exchange failed.
+double RunPeer(const std::string& link, const std::string& today, const Station& station,
+               const std::string& written, int& polls)
 {
     const double t0 = bench::NowMs();
     const int fd = open(link.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    bool ok = fd >= 0;
-    for (size_t i = 0; ok && i < frames.size(); ++i) {
-        if (frames[i].command == "FN")
-            wxMilliSleep(frmMeasurement::PollIntervalMs());
-        ok = bench::BareRoundTrip(fd, frames[i].wire);
+    std::string reply;
+    bool ok = fd >= 0 && bench::BareRoundTrip(fd, CommandFrame("ID")) &&
+              bench::BareRoundTrip(fd, CommandFrame(StartCommand(today)));
+    polls = 0;
+    for (bool measuring = ok; measuring && polls < 100;) {
+        wxMilliSleep(kTesterPollMs);
+        ++polls;
+        ok = bench::BareRoundTrip(fd, CommandFrame("FN"), &reply);
+        measuring = ok && reply.find(kStillMeasuring) != std::string::npos;
     }
     if (fd >= 0)
         close(fd);
-    ok = ok &&
+    ok = ok && reply.find("\x17" "DAT\x17") != std::string::npos &&
          bench::WriteDurablyBare(station.root + "/peer.tmp", station.far, station.root, written);
     std::remove(station.far.c_str());
     return ok ? bench::NowMs() - t0 : -1;
@@ -211,7 +259,7 @@ int main(int argc, char** argv)
     peerTester.SetFinal(testersim::FinalAnswer::Results());
 
     // At the line's speed: five measuring rounds, then the results. Each overhaul is followed by
-    // its peer, with the frames the overhaul sent and the bytes it wrote.
+    // its peer, which writes the bytes the overhaul wrote.
     const int rounds = 5;
     std::string written;
     for (testersim::TesterSimulator* t : {&tester, &peerTester}) {
@@ -220,6 +268,7 @@ int main(int argc, char** argv)
     }
     std::vector<double> times, peerTimes, ratios, floorWrites;
     double replyBytes = 0, commandBytes = 0;
+    int peerPolls = 0, polls = 0;
     bench::Limits limits;
     for (int i = 0; i < kPacedOverhauls; ++i) {
         const size_t before = tester.Frames().size();
@@ -230,7 +279,7 @@ int main(int argc, char** argv)
         }
         const std::vector<testersim::ReceivedFrame> all = tester.Frames();
         const std::vector<testersim::ReceivedFrame> frames(all.begin() + before, all.end());
-        const double peer = RunPeer(peerTester.LinkPath(), frames, station, written);
+        const double peer = RunPeer(peerTester.LinkPath(), today, station, written, peerPolls);
         if (peer < 0) {
             std::fprintf(stderr, "the peer's overhaul failed\n");
             return 1;
@@ -243,7 +292,9 @@ int main(int argc, char** argv)
         floorWrites.push_back(bench::NowMs() - w0);
         std::remove(station.far.c_str());
         replyBytes = commandBytes = 0;
+        polls = 0;
         for (const testersim::ReceivedFrame& frame : frames) {
+            polls += frame.command == "FN";
             commandBytes += frame.wire.size();
             if (!frame.reply.empty())
                 replyBytes += FrameBytes(frame.reply);
@@ -251,12 +302,13 @@ int main(int argc, char** argv)
     }
     const double perByte = 10.0 * 1000.0 / 9600.0;  // 8N1: ten bits a byte
     const double durableFloor = bench::Median(floorWrites);
-    const double least =
-        (rounds + 1) * frmMeasurement::PollIntervalMs() + replyBytes * perByte + durableFloor;
+    const double least = (rounds + 1) * kTesterPollMs + replyBytes * perByte + durableFloor;
     bench::Report("one overhaul at 9600 baud, 5 polls measuring (median of 3)",
                   bench::Median(times), "ms");
-    bench::Report("peer: its frames and its file, plain system calls (median of 3)",
+    bench::Report("peer: the protocol's exchanges and the file, plain calls (median of 3)",
                   bench::Median(peerTimes), "ms");
+    bench::Report("  polls of the last overhaul, the program's", polls, "");
+    bench::Report("  polls of the last overhaul, the peer's", peerPolls, "");
     bench::Report("allowance, computed: 6 poll intervals + reply bytes + write", least, "ms");
     bench::Report("  of which reply bytes at 9600 baud", replyBytes * perByte, "ms");
     bench::Report("  of which the durable write (floor, median of 3)", durableFloor, "ms");
@@ -302,10 +354,10 @@ int main(int argc, char** argv)
                   heapGrowth, "KiB", kHeapGrowthKiB, kHeapSetFrom);
     bench::Report(row + "open descriptors after the first", fds, "");
     limits.AtMost(row + "open descriptors gained or lost by the last", std::abs(fdsLast - fds), "",
-                  0, "a count: clean 0 in 12 loaded runs");
+                  0, "a count: clean 0 in 5 loaded runs");
     bench::Report(row + "threads after the first", threads, "");
     limits.AtMost(row + "threads gained or lost by the last", std::abs(threadsLast - threads), "",
-                  0, "a count: clean 0 in 12 loaded runs");
+                  0, "a count: clean 0 in 5 loaded runs");
 
     kill(simulator, SIGTERM);
     waitpid(simulator, nullptr, 0);

@@ -4,11 +4,16 @@
 // without the two flushes. Written on the disk the benchmark runs from (beside its executable),
 // not in /tmp, which may be memory only. What a flush costs depends on what else the disk is
 // doing, from one moment to the next: each of the program's writes is paired with one of the
-// floor's right beside it, and the median of the pairs' ratios is held.
+// floor's right beside it, and the median of the pairs' ratios is held. A flush more can cost
+// so little beside that spread that the time alone does not always show it, so the flushes
+// themselves are counted too (this executable's fsync counts each call before making it) and
+// the program's may be no more than the floor's.
 #include <algorithm>
 #include <cstdio>
+#include <atomic>
 #include <fcntl.h>
 #include <string>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 #include <wx/filefn.h>
@@ -21,12 +26,24 @@
 #include "support/sample_records.h"
 
 namespace {
+std::atomic<long> g_flushes{0};
+}  // namespace
+
+// Every fsync of this process, the program's and the floor's, comes here first.
+extern "C" int fsync(int fd)
+{
+    ++g_flushes;
+    return static_cast<int>(syscall(SYS_fsync, fd));
+}
+
+namespace {
 
 // Both flush the file and the folder once; the program's own steps (the lines built and joined,
 // the temporary file made empty first) must stay small beside what the flushes cost. One flush
-// more adds about a fifth to a half.
+// more moves this ratio less than the load does, so it is held by the count of flushes below.
 const double kDurableToFloor = 1.3;
-const char* const kDurableSetFrom = "clean 1.03-1.23 in 15 loaded runs; one fsync more 1.42-1.45";
+const char* const kDurableSetFrom =
+    "clean 1.10-1.16 in 5 loaded runs; one fsync more 1.13-1.28, caught by the count below";
 const int kPairs = 1000;
 
 // One results file written the program's way; false when a step failed.
@@ -81,12 +98,20 @@ int main()
     const wxString temporary = work + "/26000001.FAR";
     const std::string floorTemporary = (work + "/floor.tmp").utf8_string();
     std::vector<double> durableTimes, floorTimes;
+    long flushes = 0, floorFlushes = 0;
     const std::vector<double> ratios = bench::PairedRatios(
-        kPairs, [&] { failed += !WriteDurably(destination, device, results); },
+        kPairs,
         [&] {
+            const long before = g_flushes;
+            failed += !WriteDurably(destination, device, results);
+            flushes += g_flushes - before;
+        },
+        [&] {
+            const long before = g_flushes;
             floorFailed +=
                 !bench::WriteDurablyBare(floorTemporary, destination.GetFullPath().utf8_string(),
                                          exchange.utf8_string(), bytes);
+            floorFlushes += g_flushes - before;
         },
         &durableTimes, &floorTimes);
     const std::vector<double> plainTimes = bench::MediansInTurns(
@@ -111,6 +136,11 @@ int main()
                   sorted[kPairs - 1 - kPairs / 4], "x");
     limits.AtMost("written durably / floor, median of 1000 pairs", bench::Median(ratios), "x",
                   kDurableToFloor, kDurableSetFrom);
+    bench::Report("flushes a results file written durably (mean of 1000)",
+                  double(flushes) / kPairs, "");
+    limits.AtMost("flushes a results file beyond the floor's (mean of 1000)",
+                  double(flushes - floorFlushes) / kPairs, "", 0,
+                  "a count: clean 0 in 5 loaded runs; one fsync more 1");
     wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
     return limits.ExitStatus();
 }

@@ -40,17 +40,15 @@ protected:
                     wxMkdir(exchange));
         ASSERT_TRUE(wxCopyFile(TAVO_EXECUTABLE, exe));
         ASSERT_EQ(0, chmod(exe.fn_str(), 0755));
-        ASSERT_TRUE(
-            wxCopyFile(FixturePath("crypto/tester/tester.xml"), inst + "/keys/tester.xml"));
+        ASSERT_TRUE(wxCopyFile(FixturePath("crypto/tester/tester.xml"), inst + "/keys/tester.xml"));
         // As installed: without its catalogs the program reports an installation problem first.
-        ASSERT_TRUE(
-            wxFileName::Mkdir(inst + "/locales/it", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_TRUE(wxFileName::Mkdir(inst + "/locales/it", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
         ASSERT_TRUE(wxCopyFile(wxString(TAVO_BUILD_LOCALES) + "/it/TAVO_ZEL9.mo",
                                inst + "/locales/it/TAVO_ZEL9.mo"));
-        ASSERT_TRUE(WriteBytes(inst + "/TAVO_ZEL9.ini",
-                               "[Paths]\nDIR_FAR=" + exchange.ToStdString() +
-                                   "\n[Communication]\nCOMPort=1\n[Options]\n"
-                                   "AutoStartOnSingleRev=1\nAutoCloseOnEnd=1\n"));
+        ASSERT_TRUE(
+            WriteBytes(inst + "/TAVO_ZEL9.ini", "[Paths]\nDIR_FAR=" + exchange.ToStdString() +
+                                                    "\n[Communication]\nCOMPort=1\n[Options]\n"
+                                                    "AutoStartOnSingleRev=1\nAutoCloseOnEnd=1\n"));
         ASSERT_TRUE(
             acceptance_testing::AcceptanceFile(acceptance_testing::Vehicle::Light).Write(acc));
 
@@ -133,8 +131,8 @@ protected:
     void ExpectResultsWritten() const
     {
         EXPECT_FALSE(wxFileExists(acc)) << "the acceptance file is deleted";
-        const std::string results = ReadBytes(wxFileName(acc).GetPathWithSep() +
-                                              wxFileName(acc).GetName() + ".FAR");
+        const std::string results =
+            ReadBytes(wxFileName(acc).GetPathWithSep() + wxFileName(acc).GetName() + ".FAR");
         size_t lines = 0;
         for (size_t at = results.find("\r\n"); at != std::string::npos;
              at = results.find("\r\n", at + 2))
@@ -168,7 +166,7 @@ TEST_F(BlackBox, OneOverhaulFromStartToExit)
     ExpectResultsWritten();
 }
 
-TEST_F(BlackBox, ClosesCleanlyWhileARelistingBoxIsUp)
+TEST_F(BlackBox, TheReportWaitsForARelistingBoxThenTheProgramClosesCleanly)
 {
     // The tester keeps measuring until the box below is up.
     tester.SetMeasuringRounds(1000000);
@@ -179,27 +177,35 @@ TEST_F(BlackBox, ClosesCleanlyWhileARelistingBoxIsUp)
     // A file with the overhaul's own plate is moved in while measuring (one event): the
     // re-listing says so, and its box stays up.
     const wxString twin = root.File("twin.ACC");
-    ASSERT_TRUE(WriteBytes(twin, "[DatiLibrettoVeicolo]\r\nFabbrica=FORD\r\nTarga=AB123CD\r\n"
-                                 "Telaio=WF0DXXGAJD1234567\r\n"));
-    ASSERT_TRUE(wxRenameFile(twin, exchange + wxString::Format("/%d000002.ACC",
-                                                               wxDateTime::Now().GetYear() % 100)));
+    ASSERT_TRUE(WriteBytes(twin,
+                           "[DatiLibrettoVeicolo]\r\nFabbrica=FORD\r\nTarga=AB123CD\r\n"
+                           "Telaio=WF0DXXGAJD1234567\r\n"));
+    ASSERT_TRUE(wxRenameFile(
+        twin, exchange + wxString::Format("/%d000002.ACC", wxDateTime::Now().GetYear() % 100)));
     const std::string kBox = "Error listing acceptance files";
     ASSERT_FALSE(WaitForWindow(kBox).empty()) << "no duplicate box";
 
-    // The results come while the box is up; OK on the report ends the overhaul, which reaches
-    // the main window while that listing's box is still up.
+    // The results are ready while the box is up: the report waits for the box (over several of
+    // the program's polls), so the key meant for the box cannot confirm a report unseen.
     tester.SetMeasuringRounds(0);
+    EXPECT_TRUE(WaitForWindow("Overhaul report", 3500).empty())
+        << "the report opened while the box was up";
+    ASSERT_FALSE(Exited()) << "status " << status;
+    ASSERT_TRUE(wxFileExists(acc)) << "the overhaul ended under the box";
+
+    // The box answered, the report comes; its OK ends the overhaul and the program. The results
+    // file arriving lists the folder again: a box of that listing may come before the end, and
+    // the program ends once it is answered.
+    ASSERT_TRUE(Confirm(kBox));
     ASSERT_FALSE(WaitForWindow("Overhaul report").empty()) << "the report dialog did not appear";
     ASSERT_TRUE(Confirm("Overhaul report"));
-    for (int waited = 0; waited < 10000 && wxFileExists(acc) && !Exited(); waited += 100)
+    for (int waited = 0; waited < 30000 && !Exited(); waited += 100) {
+        const std::string box = Window(kBox);
+        if (!box.empty() && waited % 2000 == 0)
+            Press(box, "Return");
         wxMilliSleep(100);
-    ASSERT_FALSE(wxFileExists(acc)) << "the overhaul did not end";
-    ASSERT_FALSE(Exited()) << "status " << status;
-    ASSERT_FALSE(Window(kBox).empty()) << "the box went before it was answered";
-
-    // Every box still up is dismissed; then the program ends by itself.
-    ASSERT_TRUE(Confirm(kBox));
-    ASSERT_TRUE(WaitForExit()) << "the program did not close by itself";
+    }
+    ASSERT_TRUE(Exited()) << "the program did not close by itself";
     EXPECT_TRUE(ExitedCleanly()) << "status " << status;
     ExpectResultsWritten();
 }

@@ -186,17 +186,25 @@ protected:
         return window;
     }
 
+    // Every dialog answered must have held the keyboard on top when its key was pressed.
+    void TearDown() override
+    {
+        if (m_answer) {
+            for (const RealBoxAnswer::Box& box : m_answer->Boxes())
+                EXPECT_TRUE(box.active)
+                    << box.caption << " took a key without holding the keyboard";
+        }
+        MeasurementKeys::TearDown();
+    }
+
     // The dialogs answered other than the listing boxes (the changes an overhaul makes in the
-    // folder raise some more of those), in the order they came; every dialog answered must have
-    // held the keyboard on top when its key was pressed.
+    // folder raise some more of those), in the order they came.
     std::vector<wxString> OtherDialogs() const
     {
         std::vector<wxString> captions;
-        for (const RealBoxAnswer::Box& box : m_answer->Boxes()) {
-            EXPECT_TRUE(box.active) << box.caption << " took a key without holding the keyboard";
+        for (const RealBoxAnswer::Box& box : m_answer->Boxes())
             if (box.caption != kListingCaption)
                 captions.push_back(box.caption);
-        }
         return captions;
     }
 

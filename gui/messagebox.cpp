@@ -1,5 +1,7 @@
 #include "gui/messagebox.h"
 
+#include "gui/keyboard.h"
+
 #include <vector>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
@@ -9,24 +11,7 @@ namespace gui {
 
 namespace {
 
-// The boxes open now, the innermost last: a box the program raises by itself (a listing's, the
-// end of an overhaul) may come over another one.
 std::vector<wxDialog*> g_openBoxes;
-
-// The program's window the operator works in: the innermost open box, else the newest window
-// that is shown and takes input (a modal dialog or the measurement window disables the others).
-// Whether a window is active says less: the window manager's own keys (Alt+F4) take the focus
-// from it for a moment.
-wxWindow* KeyboardHolder()
-{
-    if (!g_openBoxes.empty())
-        return g_openBoxes.back();
-    wxWindow* newest = nullptr;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (window->IsShown() && window->IsEnabled() && !window->IsBeingDeleted())
-            newest = window;
-    return newest;
-}
 
 }  // namespace
 
@@ -44,7 +29,7 @@ int MessageBox(const wxString& message, const wxString& caption, long style, wxW
     // openbox gives it to the disabled main window rather than to a window kept out of the
     // taskbar (the measurement window), and keys would then go to a window lying under another.
     // The window the operator was working in asks for it back.
-    wxWeakRef<wxWindow> working(KeyboardHolder());
+    wxWeakRef<wxWindow> working(WorkingWindow());
     g_openBoxes.push_back(&dialog);
     const int answer = dialog.ShowModal();
     g_openBoxes.pop_back();
@@ -58,6 +43,11 @@ int MessageBox(const wxString& message, const wxString& caption, long style, wxW
 bool BoxIsOpen()
 {
     return !g_openBoxes.empty();
+}
+
+const std::vector<wxDialog*>& OpenBoxes()
+{
+    return g_openBoxes;
 }
 
 }  // namespace gui

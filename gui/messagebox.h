@@ -2,8 +2,10 @@
 // Every message box of the program goes through here (Windows' MessageBox stood here), so there
 // is one place that builds them and tests can drive them with the framework's modal hooks.
 
+#include <vector>
 #include <wx/string.h>
 
+class wxDialog;
 class wxWindow;
 
 namespace gui {
@@ -16,5 +18,9 @@ int MessageBox(const wxString& message, const wxString& caption, long style,
 
 // True while a box of MessageBox is open: a window that would open by itself waits for it.
 bool BoxIsOpen();
+
+// The boxes of MessageBox open now, the innermost last: a box the program raises by itself (a
+// listing's, the end of an overhaul) may come over another one.
+const std::vector<wxDialog*>& OpenBoxes();
 
 }  // namespace gui

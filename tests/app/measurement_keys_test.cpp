@@ -168,6 +168,18 @@ protected:
         EXPECT_TRUE(WaitForKeysOnTop(title)) << "after the box: " << KeysAndTop();
     }
 
+    // Alt+Tab, as an operator coming back from another program does: the window manager may
+    // hand the keyboard to a window under the one titled `title`, which must take it back at
+    // once and stay on top.
+    void AltTabOver(const wxString& title)
+    {
+        SCOPED_TRACE("Alt+Tab over \"" + title.ToStdString() + "\"");
+        EXPECT_TRUE(WaitForKeysOnTop(title)) << "before Alt+Tab: " << KeysAndTop();
+        PressKey("alt+Tab");
+        EXPECT_TRUE(testing_support::WindowManagerCaughtUp());
+        EXPECT_TRUE(WaitForKeysOnTop(title)) << "after Alt+Tab: " << KeysAndTop();
+    }
+
     // Execute pressed on the keyboard, on the row of the overhaul's own file; the window shown.
     frmMeasurement* ExecuteWithTheKeyboard()
     {
@@ -186,13 +198,54 @@ protected:
         return window;
     }
 
-    // Every dialog answered must have held the keyboard on top when its key was pressed.
+    // The road of an overhaul whose results file exists already, on the keyboard alone:
+    // Execute, Alt+F4 and No (Return) to Abort's question, then Return to the report (OK), to
+    // the overwrite question (Yes) and to the success box. `atEach` runs over each window of the
+    // road: the measurement window (before Alt+F4 and after the question) and each dialog
+    // before its key.
+    void Road(const std::function<void(const wxString&)>& atEach)
+    {
+        testing_support::WriteBytes(station.FarFile(FarName()), "older results\n");
+        // Its listing (and box) before Execute: a listing ends the list's selection.
+        ASSERT_TRUE(PumpUntil(
+            loop, [&] { return m_answer->Boxes().size() == 1 && !main->ListingPending(); }));
+        for (const wxString& title :
+             {kAbortCaption, kReportTitle, kOverwriteCaption, kSuccessCaption})
+            m_answer->Answer(title, "Return", [atEach, title] { atEach(title); });
+        frmMeasurement* window = ExecuteWithTheKeyboard();
+        ASSERT_NE(window, nullptr);
+        atEach(window->GetTitle());
+
+        PressKey("alt+F4");
+        ASSERT_TRUE(PumpUntil(
+            loop, [&] { return OtherDialogs().size() == 1; }, 10000))
+            << "Alt+F4 brought no question";
+        EXPECT_EQ(window, MeasurementWindow()) << "No did not keep the overhaul";
+        EXPECT_TRUE(WaitForKeysOnTop(window->GetTitle())) << "after the question: " << KeysAndTop();
+        atEach(window->GetTitle());
+
+        tester.SetMeasuringRounds(0);
+        RunUntilEnabled();
+        EXPECT_EQ((std::vector<wxString>{kAbortCaption, kReportTitle, kOverwriteCaption,
+                                         kSuccessCaption}),
+                  OtherDialogs());
+        EXPECT_NE("older results\n", testing_support::ReadBytes(station.FarFile(FarName())));
+        EXPECT_FALSE(wxFileExists(path));
+        EXPECT_EQ(std::vector<int>{END_MEASURE_WRITTEN}, ends);
+    }
+
+    // Every dialog answered must have held the keyboard on top when its key was pressed. A box
+    // the program raises by itself (a listing's, the end of an overhaul) may come up between the
+    // key pressed for the dialog under it and the key's delivery, and take it as it would take
+    // an operator's: that box was not answered, and the dialog under it is answered again.
     void TearDown() override
     {
         if (m_answer) {
             for (const RealBoxAnswer::Box& box : m_answer->Boxes())
-                EXPECT_TRUE(box.active)
-                    << box.caption << " took a key without holding the keyboard";
+                EXPECT_TRUE(box.active || !box.tookKeyOf.empty())
+                    << box.caption << " took a key without holding the keyboard; what the "
+                    << "dialogs saw:\n"
+                    << m_answer->Record();
         }
         MeasurementKeys::TearDown();
     }
@@ -254,36 +307,32 @@ TEST_F(ListingBoxes, TheReportWaitsForTheBoxOverTheMeasurementWindow)
 // After the box over the measurement window, Alt+F4 asks Abort's question with no click.
 TEST_F(ListingBoxes, EveryWindowOfTheRoadHoldsTheKeyboardAgainAfterTheBox)
 {
-    testing_support::WriteBytes(station.FarFile(FarName()), "older results\n");
-    // Its listing (and box) before Execute: a listing ends the list's selection.
-    ASSERT_TRUE(
-        PumpUntil(loop, [&] { return m_answer->Boxes().size() == 1 && !main->ListingPending(); }));
-    // Return answers each with its default: No to Abort's question, OK to the report, Yes to the
-    // overwrite question.
-    for (const wxString& title : {kAbortCaption, kReportTitle, kOverwriteCaption, kSuccessCaption})
-        m_answer->Answer(title, "Return", [this, title] { ListingBoxOver(title); });
-    frmMeasurement* window = ExecuteWithTheKeyboard();
-    ASSERT_NE(window, nullptr);
-    ListingBoxOver(window->GetTitle());
-
-    PressKey("alt+F4");
-    ASSERT_TRUE(PumpUntil(
-        loop, [&] { return OtherDialogs().size() == 1; }, 10000))
-        << "Alt+F4 brought no question";
-    EXPECT_EQ(window, MeasurementWindow()) << "No did not keep the overhaul";
-    EXPECT_TRUE(WaitForKeysOnTop(window->GetTitle())) << "after the question: " << KeysAndTop();
-
-    tester.SetMeasuringRounds(0);
-    RunUntilEnabled();
-    EXPECT_EQ(
-        (std::vector<wxString>{kAbortCaption, kReportTitle, kOverwriteCaption, kSuccessCaption}),
-        OtherDialogs());
-    EXPECT_NE("older results\n", testing_support::ReadBytes(station.FarFile(FarName())));
-    EXPECT_FALSE(wxFileExists(path));
-    EXPECT_EQ(std::vector<int>{END_MEASURE_WRITTEN}, ends);
+    Road([this](const wxString& title) { ListingBoxOver(title); });
 }
 
-// The dialogs an operator opens outside an overhaul, and the notes dialog, under a listing box.
+// Alt+Tab over each window of the road, as an operator coming back from another program does:
+// the window manager hands the keyboard to the disabled main window (the measurement window is
+// kept out of its cycle) or to a box under another box, and the window in use must take it back
+// at once. After Alt+Tab over the measurement window, Alt+F4 asks Abort's question with no click.
+TEST_F(ListingBoxes, AltTabLeavesTheKeyboardOnTheWindowInUse)
+{
+    // Over the listing boxes raised here (not those the overhaul's own changes raise): a box
+    // over a box.
+    bool over = false;
+    m_answer->Answer(kListingCaption, "Return", [&] {
+        if (over)
+            AltTabOver(kListingCaption);
+    });
+    Road([&](const wxString& title) {
+        over = true;
+        ListingBoxOver(title);
+        over = false;
+        AltTabOver(title);
+    });
+}
+
+// The dialogs an operator opens outside an overhaul, and the notes dialog, under a listing box
+// and after Alt+Tab.
 TEST_F(ListingBoxes, TheDialogsHoldTheKeyboardAgainAfterTheBox)
 {
     wxString note;
@@ -300,6 +349,7 @@ TEST_F(ListingBoxes, TheDialogsHoldTheKeyboardAgainAfterTheBox)
         wxDialog* dialog = make();
         ShowModalAndDo(*dialog, [&] {
             ListingBoxOver(dialog->GetTitle());
+            AltTabOver(dialog->GetTitle());
             dialog->EndModal(wxID_CANCEL);
         });
         if (dialog != static_cast<wxDialog*>(main->Setup()))

@@ -133,6 +133,18 @@ void PressKey(const std::string& key)
     Shell("xdotool key --clearmodifiers " + key + " 2>/dev/null");
 }
 
+bool WindowManagerCaughtUp()
+{
+    // The display hands the window manager its keys and requests in the order they came: a
+    // change of the number of desktops asked for after the keys shows once the keys are handled.
+    // The count goes between 1 and 2, so that each call asks for a change.
+    const std::string now = Shell("xdotool get_num_desktops 2>/dev/null");
+    const std::string wanted = now == "2" ? "1" : "2";
+    Shell("xdotool set_num_desktops " + wanted + " 2>/dev/null");
+    return PumpActiveUntil(
+        [&wanted] { return Shell("xdotool get_num_desktops 2>/dev/null") == wanted; }, 5000);
+}
+
 bool WaitForFocusInside(wxTopLevelWindow& window, int ms)
 {
     return PumpActiveUntil(
@@ -202,6 +214,7 @@ int RealBoxAnswer::Enter(wxDialog* dialog)
     m_showings.push_back(std::make_unique<Showing>());
     Showing* showing = m_showings.back().get();
     showing->dialog = dialog;
+    showing->entered = ++m_steps;
     m_open.push_back(showing);
 
     Box box;
@@ -218,6 +231,7 @@ int RealBoxAnswer::Enter(wxDialog* dialog)
     }
     m_boxes.push_back(box);
     showing->box = m_boxes.size() - 1;
+    Note(*showing, "entered (" + std::to_string(m_open.size()) + " open)");
     // Looked at from the dialog's own modal loop every few milliseconds. A timer, not CallAfter:
     // a box shown by a queued event's handler (the end of an overhaul) holds back the calls
     // queued after it until it closes.
@@ -234,6 +248,7 @@ void RealBoxAnswer::Look(Showing& showing, const Handling& handling)
     // Only the innermost dialog is answered: one that came over this one (a listing box) is
     // answered first, and this one once it holds the keyboard on top again.
     if (m_open.back() != &showing) {
+        Saw(showing, "not innermost", false);
         showing.innermostSince = 0;
         showing.timer.StartOnce(10);
         return;
@@ -242,6 +257,7 @@ void RealBoxAnswer::Look(Showing& showing, const Handling& handling)
     if (showing.innermostSince == 0)
         showing.innermostSince = now;
     const bool holds = HoldsKeysOnTop(handling.caption);
+    Saw(showing, holds ? "holds the keys on top" : "does not hold the keys on top", !holds);
     if (!holds && now - showing.innermostSince < 5000) {
         showing.timer.StartOnce(10);
         return;
@@ -261,19 +277,59 @@ void RealBoxAnswer::Look(Showing& showing, const Handling& handling)
     }
     PressKey(handling.key);
     ++showing.presses;
+    showing.pressed = ++m_steps;
+    Note(showing, "pressed " + handling.key);
     // A box that came up between the key and its delivery took the key, as it would take an
     // operator's: the key is given again once this dialog holds the keyboard on top again.
     showing.innermostSince = 0;
     showing.timer.StartOnce(3000);
 }
 
+void RealBoxAnswer::TookKeyOfAnother(const Showing& closed)
+{
+    // The dialog under it whose key was pressed before it came and is still awaited.
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
+        Showing& meant = **it;
+        if (meant.box == SIZE_MAX || meant.pressed == 0 || meant.pressed > closed.entered)
+            continue;
+        m_boxes[closed.box].tookKeyOf = m_boxes[meant.box].caption;
+        Note(closed, "took the key pressed for \"" + m_boxes[meant.box].caption.ToStdString() +
+                         "\" #" + std::to_string(meant.box));
+        // Given again once that dialog holds the keyboard on top again.
+        meant.innermostSince = 0;
+        meant.timer.StartOnce(10);
+        return;
+    }
+}
+
+void RealBoxAnswer::Saw(Showing& showing, const std::string& what, bool details)
+{
+    if (showing.seen == what)
+        return;
+    showing.seen = what;
+    Note(showing, details ? what + ": " + KeysAndTop() : what);
+}
+
+void RealBoxAnswer::Note(const Showing& showing, const std::string& what)
+{
+    m_record += std::to_string((wxGetLocalTimeMillis() - m_since).GetValue()) + " ms: \"" +
+                m_boxes[showing.box].caption.ToStdString() + "\" #" + std::to_string(showing.box) +
+                " " + what + "\n";
+}
+
 void RealBoxAnswer::Exit(wxDialog* dialog)
 {
     for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
         if ((*it)->dialog == dialog) {
-            (*it)->open = false;
-            (*it)->timer.Stop();
+            Showing& showing = **it;
+            showing.open = false;
+            showing.timer.Stop();
             m_open.erase(std::next(it).base());
+            if (showing.box != SIZE_MAX) {
+                Note(showing, "closed after " + std::to_string(showing.presses) + " key(s)");
+                if (showing.presses == 0)
+                    TookKeyOfAnother(showing);
+            }
             return;
         }
     }

@@ -4,6 +4,7 @@
 // reaches a dialog even where GTK's focus would not, so keyboard and focus cases use these.
 // Cases that press keys run alone on the display (SERIAL): input goes to the focused window.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include <wx/modalhook.h>
 #include <wx/string.h>
 #include <wx/longlong.h>
+#include <wx/time.h>
 #include <wx/timer.h>
 
 class wxDialog;
@@ -44,6 +46,10 @@ private:
 // Presses and releases a key (an xdotool key name: "Escape", "alt+F4").
 void PressKey(const std::string& key);
 
+// Returns once the window manager has handled the keys pressed before (its own bindings, such as
+// Alt+Tab, move the focus before this returns); false when it did not answer in time.
+bool WindowManagerCaughtUp();
+
 // True once the keyboard focus is on the window or one of its children (bounded wait).
 bool WaitForFocusInside(wxTopLevelWindow& window, int ms = 3000);
 
@@ -69,6 +75,10 @@ public:
     struct Box {
         wxString message, caption;
         bool active = false;  // held the keyboard on top when the key was pressed
+        // Set when it came up between the key pressed for the dialog under it and the key's
+        // delivery, and closed on that key: the toolkit gives a key to the innermost modal
+        // dialog, as it would an operator's. That dialog's key is given again.
+        wxString tookKeyOf;
     };
     // key: an xdotool key name ("Return" takes the box's default button).
     explicit RealBoxAnswer(std::string key);
@@ -85,6 +95,10 @@ public:
     // The dialogs answered, in the order they came.
     const std::vector<Box>& Boxes() const { return m_boxes; }
 
+    // What each dialog saw and when (entered, looked at, key pressed, closed), one line each,
+    // for a failure's message.
+    std::string Record() const { return m_record; }
+
 protected:
     int Enter(wxDialog* dialog) override;
     void Exit(wxDialog* dialog) override;
@@ -99,18 +113,29 @@ private:
     struct Showing {
         wxDialog* dialog = nullptr;
         bool open = true;
-        size_t box = 0;  // in m_boxes, when answered here
+        size_t box = SIZE_MAX;  // in m_boxes, when answered here
         wxLongLong innermostSince = 0;
         int presses = 0;
+        // When it came and when its key was last pressed, in the order of what the hook did.
+        unsigned entered = 0, pressed = 0;
+        std::string seen;  // what Look saw last, noted when it changes
         wxTimer timer;
     };
     void Look(Showing& showing, const Handling& handling);
+    void Note(const Showing& showing, const std::string& what);
+    // A dialog closed with no key pressed for it: the key it took is found.
+    void TookKeyOfAnother(const Showing& closed);
+    // Notes what Look sees when it differs from what it saw last.
+    void Saw(Showing& showing, const std::string& what, bool details);
 
     std::string m_key;
     std::vector<Handling> m_handlings;
     std::vector<Box> m_boxes;
     std::vector<std::unique_ptr<Showing>> m_showings;
     std::vector<Showing*> m_open;  // the dialogs shown now, the innermost last
+    unsigned m_steps = 0;
+    std::string m_record;
+    wxLongLong m_since = wxGetLocalTimeMillis();
 };
 
 }  // namespace testing_support

@@ -26,13 +26,17 @@ std::string WithCrc(const std::string& text)
     return text + crc;
 }
 
+long long MsSince(std::chrono::steady_clock::time_point start)
+{
+    const auto took = std::chrono::steady_clock::now() - start;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+}
+
 // The window's thread waits in an exchange, so whatever the tester does, the exchange ends by
 // its limit: twice the limit leaves room for a slow machine, none for a limit that starts again.
 void ExpectWithinTwice(int limitMs, std::chrono::steady_clock::time_point start)
 {
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now() - start)
-                          .count();
+    const long long took = MsSince(start);
     EXPECT_LT(took, 2 * limitMs) << "the exchange took " << took << " ms, its limit is " << limitMs
                                  << " ms";
 }
@@ -223,6 +227,31 @@ TEST_F(TesterProtocolTest, TimeOutWaitsTheFullLimit)
     EXPECT_EQ(TesterProtocol::Timeout, link.SendCommand("ID", answer, 400));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
     EXPECT_EQ("kept", answer);
+}
+
+// A reply begun late must not buy the tester a fresh limit for the rest of it: the wait for each
+// byte is what is left of the one limit. The frame starts at 80 % of the limit, so a limit that
+// started again would end near 180 %; the bound lies halfway, which leaves a loaded machine
+// 600 ms to wake the waiting thread and still fails a restarted limit by as much.
+TEST_F(TesterProtocolTest, FrameBegunLateThenSilenceEndsByTheLimit)
+{
+    constexpr int kLimitMs = 1500;
+    constexpr int kLateMs = kLimitMs * 4 / 5;
+    constexpr int kBoundMs = kLimitMs + kLateMs / 2;
+    tester.Script("ID", Reply::Raw(STX_ + "FAR" + ETB_ + "001" + ETB_ + "ID").Delayed(kLateMs));
+    wxString answer = "kept";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(TesterProtocol::Timeout, link.SendCommand("ID", answer, kLimitMs));
+    const long long took = MsSince(start);
+    EXPECT_GE(took, kLimitMs);
+    EXPECT_LT(took, kBoundMs) << "the frame began after " << kLateMs << " ms of a " << kLimitMs
+                              << " ms limit";
+    EXPECT_EQ("kept", answer);
+
+    // The begun frame is still on our side; the next exchange gets its own reply all the same.
+    ASSERT_TRUE(tester.WaitForFrames(1, 5000));
+    EXPECT_EQ(TesterProtocol::Ok, link.SendCommand("ID", answer, 1000));
+    EXPECT_EQ(Text(identification), answer);
 }
 
 TEST_F(TesterProtocolTest, LateReplyIsPurgedByTheNextExchange)

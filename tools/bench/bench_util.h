@@ -166,7 +166,7 @@ inline bool WriteDurablyBare(const std::string& temporary, const std::string& de
 
 // Medians of `runs` timed calls of each piece of work, in milliseconds. The calls are taken in
 // turns (one of each, then again), so a change of the machine's load during the run falls on all
-// of them alike and their ratios hold still.
+// of them rather than on one.
 inline std::vector<double> MediansInTurns(int runs, const std::vector<std::function<void()>>& works)
 {
     std::vector<std::vector<double>> times(works.size());
@@ -184,7 +184,7 @@ inline std::vector<double> MediansInTurns(int runs, const std::vector<std::funct
 }
 
 // A pair of timed calls, ours against its floor or peer, one right after the other: a slow
-// stretch of the machine or of the disk falls on both calls of a pair and leaves its ratio alone.
+// stretch of the machine or of the disk falls on both calls of a pair rather than on one.
 // The pair of turn `turn` takes ours first when the turn is even, the other first when it is odd.
 // Returns the ratio, ours to the other; the times of each side go to `ourTimes` and `otherTimes`.
 inline double PairedRatio(int turn, const std::function<void()>& ours,
@@ -230,9 +230,10 @@ inline void ReportRatio(const std::string& what, double ours, double other)
 }
 
 // The limits a benchmark holds. A limit is printed only from here, beside its figure and what it
-// was set from (the figure's spread over clean runs on a loaded machine), so every limit printed
-// is one that is held: a missed one adds a line "LIMIT MISSED: ...", and the run's exit status
-// says whether any was missed.
+// was set from (for a ratio or an amount, the figure's spread over clean runs with ./test.sh
+// running beside them; a count is held at zero), so every limit printed is one that is held: a
+// missed one adds a line "LIMIT MISSED: ...", and the run's exit status says whether any was
+// missed.
 class Limits {
 public:
     // A figure that may be at most `limit`.

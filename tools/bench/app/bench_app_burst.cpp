@@ -1,7 +1,10 @@
 // A burst of 1000 acceptance files written into a watched exchange folder that holds 1000: the
 // time from the last file written until the list is settled (it shows the 2000 and no listing is
-// due), against its floor, measured in the same run in turns: the pause before a listing plus
-// one listing of the final folder, which is the least any watcher could do after the last file.
+// due), against its floor, measured in the same run in turns: the program's own main window,
+// unwatched, given the pause before a listing and one listing of the final folder once the burst
+// is written, which adds the 1000 rows at once. The watched window's pause starts at the burst's
+// first file, while the rest is still being written, so less of it is left after the last file
+// and the burst settles faster than its floor; the limit catches a listing for each event.
 // Needs an X display (run.sh gives Xvfb).
 #include <algorithm>
 #include <atomic>

@@ -30,11 +30,12 @@ const int kBusyRuns = 11;
 const int kEmptyRuns = 31;
 
 // Beyond what the floor does, the program loads more libraries, reads its settings and
-// catalogs, builds its window and the hidden settings dialog, and reads each file as an INI file.
-// With the busy folder the listing into the list control is most of either's time: printed
-// without a limit, as the re-scan benchmark holds the listing. With an empty folder the start
-// itself is most of the time, and the median of many pairs holds still enough for a limit that
-// catches 300 ms more at start.
+// catalogs, builds its window and the hidden settings dialog, and reads each file as an INI file:
+// the floor does less. With the busy folder the figure is the start plus the first listing, which
+// fills the list, and the listing is not most of it (in five loaded runs 6 % to 59 % of the busy
+// start, 31 % at the median). It is printed without a limit: the start is held with the empty
+// folder, and the listing, with its rows shown, by the re-scan benchmark. With an empty folder
+// the median of many pairs holds still enough for a limit that catches 300 ms more at start.
 const double kEmptyStartToFloor = 1.6;
 const char* const kEmptySetFrom =
     "clean 1.23-1.30 in 5 loaded runs; 300 ms more at start 1.82-2.02";

@@ -71,7 +71,8 @@ protected:
     wxArrayString m_accFiles;
 
 private:
-    // For the whole run: a window disabled by another passes the keyboard on to the one in use.
+    // For the whole run: a window that cannot take input (disabled by another, or a box under a
+    // box) passes the keyboard on to the one in use.
     gui::KeyboardToWorkingWindow m_keyboard;
     bool m_closing = false;
     int m_listings = 0;  // listings under way: more than one when a box's loop re-lists

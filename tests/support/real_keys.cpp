@@ -280,7 +280,8 @@ void RealBoxAnswer::Look(Showing& showing, const Handling& handling)
     showing.pressed = ++m_steps;
     Note(showing, "pressed " + handling.key);
     // A box that came up between the key and its delivery took the key, as it would take an
-    // operator's: the key is given again once this dialog holds the keyboard on top again.
+    // operator's: the key is given again once this dialog holds the keyboard on top again, at once
+    // when the box is one answered here (TookKeyOfAnother), else after a while.
     showing.innermostSince = 0;
     showing.timer.StartOnce(3000);
 }
